@@ -1,0 +1,73 @@
+#include "saver_data.h"
+
+#include <cstring>
+
+namespace content {
+namespace {
+
+uint16_t ReadU16(const ContentFile &f, uint32_t offset, bool *ok) {
+  unsigned char b[2] = {0, 0};
+  *ok = f.read_at(f.file, offset, b, 2) == 2;
+  return (uint16_t)(b[0] | (b[1] << 8));
+}
+
+// n bytes of text at offset, as far as the file holds them. A NUL inside
+// the stored bytes ends the text, as it would for any C string reader.
+std::string ReadText(const ContentFile &f, uint32_t offset, uint32_t n) {
+  std::string text(n, '\0');
+  uint32_t got = n ? f.read_at(f.file, offset, &text[0], n) : 0;
+  text.resize(got);
+  text.resize(text.find('\0') == std::string::npos ? got : text.find('\0'));
+  return text;
+}
+
+}  // namespace
+
+std::string ReadBannerText(const ContentFile &f) {
+  std::array<char, kBannerSize> field{};
+  uint32_t got = f.read_at(f.file, kBannerOffset, field.data(), kBannerSize);
+  std::string banner(field.data(), got);
+  size_t nul = banner.find('\0');
+  if (nul != std::string::npos) banner.resize(nul);
+  return banner;
+}
+
+int ReadSceneContent(const ContentFile &f, SceneContent *out) {
+  *out = SceneContent{};
+  unsigned char raw[kSettingsSize] = {};
+  if (f.read_at(f.file, kSettingsOffset, raw, kSettingsSize) == 0) return 0;
+  memcpy(&out->settings, raw, kSettingsSize);
+
+  bool ok;
+  uint32_t n = ReadU16(f, kTitleLengthOffset, &ok);
+  if (!ok) n = 0;
+  out->title = ReadText(f, kTitleLengthOffset + 2, n);
+  uint32_t m = ReadU16(f, kTitleLengthOffset + 2 + n, &ok);
+  if (!ok) m = 0;
+  out->reserved_position = kTitleLengthOffset + 2 + n + 2 + m;
+
+  const uint32_t table = out->reserved_position + kReservedSize;
+  for (int i = 0; i < PictureSlotsUsed(out->settings.PictureCount); i++) {
+    unsigned char e[4] = {0, 0, 0, 0};
+    if (f.read_at(f.file, table + kPictureEntrySize * i, e, 4) != 4) break;
+    uint32_t offset = e[0] | (e[1] << 8) | (e[2] << 16) | ((uint32_t)e[3] << 24);
+    // The extraction seeks with a signed 32-bit offset: anything at or
+    // above 2^31 cannot name a stream, so the slot stays empty.
+    out->jpeg_offsets[i] = offset < 0x80000000u ? offset : 0;
+  }
+  return 1;
+}
+
+int ReadDialogTexts(const ContentFile &f, std::string *title, std::string *description) {
+  bool ok;
+  title->clear();
+  description->clear();
+  uint32_t n = ReadU16(f, kTitleLengthOffset, &ok);
+  if (!ok) return 0;
+  *title = ReadText(f, kTitleLengthOffset + 2, n);
+  uint32_t m = ReadU16(f, kTitleLengthOffset + 2 + n, &ok);
+  if (ok) *description = ReadText(f, kTitleLengthOffset + 4 + n, m);
+  return 1;
+}
+
+}  // namespace content

@@ -1,0 +1,94 @@
+// The content file of a saver: its field layout and the readers of its
+// fields. Nothing here calls Win32: each reader is handed a function that
+// reads at an absolute offset, so the same code reads a file opened with
+// _lopen in the saver and a block of memory in the native tests and fuzzers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace content {
+
+// Field offsets and sizes; every field lies at a fixed offset or directly
+// behind the one before it.
+constexpr uint32_t kBannerOffset = 3584;
+constexpr uint32_t kBannerSize = 2048;
+constexpr uint32_t kSettingsOffset = 5632;
+constexpr uint32_t kSettingsSize = 9;
+constexpr uint32_t kTitleLengthOffset = 5641;
+constexpr uint32_t kReservedSize = 8;
+constexpr uint32_t kPictureEntrySize = 8;
+constexpr int kPictureSlots = 6;
+constexpr int kDistanceCount = 4;
+
+// The settings key path is "<prefix><SaverTitle>" and stays within 255
+// characters, which bounds the title.
+constexpr char kSettingsKeyPrefix[] = "Software\\Tarnwick LLC\\Made with Lumivale\\";
+constexpr int kSettingsKeyPathMax = 255;
+constexpr int kTitleMax = kSettingsKeyPathMax - (int)(sizeof kSettingsKeyPrefix - 1);
+
+// Reads up to size bytes at offset; returns how many were read (0 at or past
+// the end, or on an error).
+using ReadAtFn = uint32_t (*)(void *file, uint32_t offset, void *buffer, uint32_t size);
+
+struct ContentFile {
+  void *file;
+  ReadAtFn read_at;
+};
+
+// The nine one-byte scene settings, in file order.
+struct SceneSettings {
+  int8_t PictureCount;
+  int8_t ExtraCopies;
+  int8_t DistanceIndex;
+  int8_t MainOrbits;
+  int8_t OrbitStep;
+  int8_t SpinStepX;
+  int8_t SpinStepY;
+  int8_t SpinStepZ;
+  int8_t SlowTimer;
+};
+static_assert(sizeof(SceneSettings) == kSettingsSize, "nine bytes in file order");
+
+// What the scene window reads. A file cut short inside a field reads as if
+// the missing bytes were zeros: a shortened title, no more pictures.
+struct SceneContent {
+  SceneSettings settings;
+  std::string title;
+  uint32_t reserved_position;  // P: the start of the reserved block
+  // JpegOffset of each slot, 0 for none. Only min(PictureCount, 6) entries
+  // are read; a count above 6 never reads or fills a seventh slot.
+  std::array<uint32_t, kPictureSlots> jpeg_offsets;
+};
+
+// The banner: the text up to the first NUL, or all 2048 bytes when the field
+// holds none. Empty when the first byte is 0 or the file ends before it.
+std::string ReadBannerText(const ContentFile &f);
+
+// Settings, title, the description's length (stepped over) and the picture
+// table. Returns 1, or 0 when not even the settings could be read.
+int ReadSceneContent(const ContentFile &f, SceneContent *out);
+
+// Title and description for the configuration dialog. Returns 1 when the
+// title's length field could be read.
+int ReadDialogTexts(const ContentFile &f, std::string *title, std::string *description);
+
+// Position of the picture table for a title of n and a description of m bytes.
+constexpr uint32_t PictureTableOffset(uint32_t n, uint32_t m) {
+  return kTitleLengthOffset + 2 + n + 2 + m + kReservedSize;
+}
+
+// Number of picture slots a PictureCount fills: 0 for none or below, at
+// most the six slots there are.
+constexpr int PictureSlotsUsed(int8_t count) {
+  return count <= 0 ? 0 : (count > kPictureSlots ? kPictureSlots : count);
+}
+
+// A DistanceIndex outside 0..3 keeps to the nearest end of the table, so a
+// file a little off still shows its object at a sensible distance.
+constexpr int ClampDistanceIndex(int8_t index) {
+  return index < 0 ? 0 : (index >= kDistanceCount ? kDistanceCount - 1 : index);
+}
+
+}  // namespace content

@@ -1,0 +1,115 @@
+#include "win_fixture.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace fixture {
+
+std::string UniqueName(const std::string &tag) {
+  static LONG counter = 0;
+  char buf[64];
+  snprintf(buf, sizeof buf, "%lu_%ld", GetCurrentProcessId(), InterlockedIncrement(&counter));
+  return tag + buf;
+}
+
+ScratchFolder::ScratchFolder(const std::string &tag) {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  path_ = std::string(temp) + UniqueName(tag);
+  MakeFolders(path_);
+}
+
+ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
+
+void RemoveTree(const std::string &path) {
+  DWORD attrs = GetFileAttributesA(path.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) return;
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!(attrs & FILE_ATTRIBUTE_DIRECTORY)) {
+    DeleteFileA(path.c_str());
+    return;
+  }
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::string n = fd.cFileName;
+      if (n != "." && n != "..") RemoveTree(path + "\\" + n);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+bool WriteFile(const std::string &path, const std::string &bytes) {
+  return writer::WriteFileBytes(path, bytes) != 0;
+}
+
+bool ReadFile(const std::string &path, std::string *bytes) {
+  return writer::ReadFileBytes(path, bytes) != 0;
+}
+
+bool FileExists(const std::string &path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void MakeFolders(const std::string &path) {
+  for (size_t i = 3; i <= path.size(); i++)
+    if (i == path.size() || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+}
+
+std::string ProgramFolder() {
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  std::string s = self;
+  return s.substr(0, s.find_last_of('\\'));
+}
+
+std::string Deliverable(const std::string &name) {
+  return std::string(ORVELL_BIN_DIR_WIN) + "\\" + name;
+}
+
+bool WriteSaverData(const std::string &path, const writer::SaverContent &c) {
+  return WriteFile(path, writer::LayOutSaverData(c));
+}
+
+void DeleteKeyTree(HKEY root, const std::string &path) {
+  HKEY key;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+  std::vector<std::string> children;
+  char name[256];
+  for (DWORD i = 0;; i++) {
+    DWORD len = sizeof name;
+    if (RegEnumKeyExA(key, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    children.push_back(name);
+  }
+  RegCloseKey(key);
+  for (const std::string &c : children) DeleteKeyTree(root, path + "\\" + c);
+  RegDeleteKeyA(root, path.c_str());
+}
+
+int RunProcess(const std::string &command_line, DWORD timeout_ms, const std::string &folder) {
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::vector<char> cmd(command_line.begin(), command_line.end());
+  cmd.push_back('\0');
+  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &si, &pi))
+    return -1;
+  CloseHandle(pi.hThread);
+  int code = -1;
+  if (WaitForSingleObject(pi.hProcess, timeout_ms) == WAIT_OBJECT_0) {
+    DWORD exit_code = 0;
+    GetExitCodeProcess(pi.hProcess, &exit_code);
+    code = (int)exit_code;
+  } else {
+    TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, 5000);
+  }
+  CloseHandle(pi.hProcess);
+  return code;
+}
+
+}  // namespace fixture
