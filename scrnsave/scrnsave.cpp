@@ -1,7 +1,55 @@
+// The entry point of a screen saver: reads the command line and runs the
+// configuration dialog, the full-screen saver or the preview.
+#include "command_line.h"
+#include "saver_run.h"
 #include "scrnsave_api.h"
 
-LRESULT WINAPI DefScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefWindowProcA(hwnd, msg, wp, lp);
+HINSTANCE hMainInstance;
+HWND hMainWindow;
+BOOL fChildPreview;
+
+namespace {
+
+// The command line after the program's own name, quoted or not.
+const char *Arguments() {
+  const char *p = GetCommandLineA();
+  if (*p == '"') {
+    p++;
+    while (*p && *p != '"') p++;
+    if (*p) p++;
+  } else {
+    while (*p && *p != ' ' && *p != '\t') p++;
+  }
+  return p;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmd_line, int) { return 0; }
+int RunConfiguration(HWND owner) {
+  if (!RegisterDialogClasses(hMainInstance)) return 0;
+  return (int)DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(kConfigureDialogId), owner,
+                              ScreenSaverConfigureDialog, 0);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  hMainInstance = instance;
+  const SaverCommand cmd = ParseSaverCommandLine(Arguments());
+  const HWND window = (HWND)(UINT_PTR)cmd.window;
+  // A handle that names no window ends the program quietly.
+  if (cmd.has_window && !IsWindow(window)) return 0;
+  switch (cmd.mode) {
+    case SaverMode::Configure:
+      return RunConfiguration(nullptr);
+    case SaverMode::ConfigureOwned:
+      return RunConfiguration(cmd.has_window ? window : GetForegroundWindow());
+    case SaverMode::FullScreen:
+      return RunSaverWindow(nullptr);
+    case SaverMode::Preview:
+      return cmd.has_window ? RunSaverWindow(window) : 0;
+    case SaverMode::ChangePassword:
+      return cmd.has_window ? RunChangePassword(window) : 0;
+    case SaverMode::Unknown:
+      break;
+  }
+  return 0;
+}

@@ -1,0 +1,1 @@
+orvell_test(native_scrnsave_tests ../scrnsave/command_line_test.cpp LIBS scrnsave_command_line)
