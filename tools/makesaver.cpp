@@ -86,6 +86,12 @@ int main(int argc, char **argv) {
     if (opt == "--orbit") { c.settings.MainOrbits = 1; continue; }
     if (opt == "--slow") { c.settings.SlowTimer = 1; continue; }
     if (opt == "--shuffle") { shuffle = true; continue; }
+    static const char *const kValued[] = {"--out", "--folder", "--name", "--program", "--title",
+                                          "--description", "--banner", "--picture", "--song",
+                                          "--copies", "--distance", "--orbit-step", "--spin"};
+    bool known = false;
+    for (const char *v : kValued) known = known || opt == v;
+    if (!known) return Fail("unknown option " + opt + " (see --help)");
     if (i + 1 >= argc) return Fail("option " + opt + " needs a value (see --help)");
     const char *value = argv[++i];
     bool ok = true;
@@ -109,7 +115,7 @@ int main(int argc, char **argv) {
       c.settings.SpinStepX = (int8_t)x;
       c.settings.SpinStepY = (int8_t)y;
       c.settings.SpinStepZ = (int8_t)z;
-    } else return Fail("unknown option " + opt + " (see --help)");
+    }
     if (!ok) return Fail("bad value '" + std::string(value) + "' for " + opt);
   }
 
