@@ -144,6 +144,5 @@ int FillSongList(HWND scene, const char *data_folder, MCIDEVICEID *device_slot) 
 void CloseSongList(MCIDEVICEID *device_slot) {
   if (!GetSongList()) return;
   DestroySongList();
-  if (*device_slot != 0) StopAndClose(device_slot);
-  *device_slot = 0;
+  if (*device_slot != 0) StopAndClose(device_slot);  // 0 names no device
 }

@@ -24,8 +24,8 @@ int AddSong(const char *path);
 // Stops and closes the device in *device_slot, moves on to the next entry
 // (starting a new pass, reshuffled when asked for, after the last one) and
 // plays it, with the end of the song reported to the list's parent window as
-// MM_MCINOTIFY. Returns 1 when a song has started playing; otherwise 0 with
-// no device open and the slot at 0.
+// MM_MCINOTIFY. Returns 1 when a song has started playing; otherwise 0, and
+// when a list exists no device is open and the slot is at 0.
 int PlayNextSong(MCIDEVICEID *device_slot);
 
 // Destroys the list window. Returns 1 when a list existed and its window was

@@ -257,7 +257,8 @@ TEST_F(SongTest, SortedOrderWhateverTheSearchOrder) {
   const std::vector<std::string> expected = SortedByListBox(parent_, found);
   ASSERT_NE(found, expected) << "the search returns another order than the list box's";
 
-  ASSERT_EQ(FillSongList(parent_, folder.path().c_str(), &g_slot), 1);
+  // The data folder as the saver resolves it, with its trailing backslash.
+  ASSERT_EQ(FillSongList(parent_, (folder.path() + "\\").c_str(), &g_slot), 1);
   EXPECT_EQ(GetDlgCtrlID(GetSongList()), 729);
   EXPECT_TRUE(GetWindowLongA(GetSongList(), GWL_STYLE) & LBS_SORT);
   EXPECT_EQ(ListEntries(), expected);
