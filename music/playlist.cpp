@@ -1,0 +1,148 @@
+#include "playlist.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "song_order.h"
+
+namespace {
+
+// Song-list state, owned by the scene window through its song list; one set
+// for the process, as there is at most one song list at a time.
+HWND g_list = nullptr;       // the song list window
+HWND g_parent = nullptr;     // receives the end-of-song notifications
+bool g_shuffle = false;      // reshuffle at the start of every pass
+int g_position = INT_MAX;    // next entry to play; at or above the count: pass over
+bool g_first_pass = true;    // the next reshuffle is the list's first
+
+// Reads entry index into text (kSongPathBuffer bytes). Returns 1, or 0 when
+// there is no such entry or it would not fit.
+int TakeEntry(int index, char *text) {
+  const LRESULT len = SendMessageA(g_list, LB_GETTEXTLEN, (WPARAM)index, 0);
+  if (len == LB_ERR || len > music::kSongPathBuffer - 1) return 0;
+  return SendMessageA(g_list, LB_GETTEXT, (WPARAM)index, (LPARAM)text) != LB_ERR;
+}
+
+// The song list as ReshuffleSongs sees it; an entry is replaced by deleting
+// it and inserting the new text at its index, where it stays even in a
+// sorted list box.
+struct ListBoxSongs {
+  bool Take(int index, std::string *text) {
+    char buf[music::kSongPathBuffer];
+    if (!TakeEntry(index, buf)) return false;
+    *text = buf;
+    return true;
+  }
+  void Replace(int index, const std::string &text) {
+    SendMessageA(g_list, LB_DELETESTRING, (WPARAM)index, 0);
+    SendMessageA(g_list, LB_INSERTSTRING, (WPARAM)index, (LPARAM)text.c_str());
+  }
+};
+
+// Stops and closes a device, waiting for both, and clears its slot.
+void StopAndClose(MCIDEVICEID *device_slot) {
+  MCI_GENERIC_PARMS generic = {};
+  mciSendCommandA(*device_slot, MCI_STOP, MCI_WAIT, (DWORD_PTR)&generic);
+  mciSendCommandA(*device_slot, MCI_CLOSE, MCI_WAIT, (DWORD_PTR)&generic);
+  *device_slot = 0;
+}
+
+// Opens a song with the device the platform gives its extension, or else as
+// "MPEGVideo". Returns the device identifier, or 0.
+MCIDEVICEID OpenSong(const char *path) {
+  MCI_OPEN_PARMSA open = {};
+  open.lpstrElementName = path;
+  if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT, (DWORD_PTR)&open) == 0) return open.wDeviceID;
+  open = MCI_OPEN_PARMSA{};
+  open.lpstrDeviceType = "MPEGVideo";
+  open.lpstrElementName = path;
+  if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, (DWORD_PTR)&open) == 0)
+    return open.wDeviceID;
+  return 0;
+}
+
+}  // namespace
+
+HWND CreateSongList(int shuffle, HWND parent, int control_id, int sorted) {
+  const DWORD style = WS_CHILD | LBS_HASSTRINGS | (sorted ? LBS_SORT : 0);
+  g_list = CreateWindowExA(0, "LISTBOX", "For Songs", style, 0, 0, 0, 0, parent,
+                           (HMENU)(INT_PTR)control_id,
+                           (HINSTANCE)GetWindowLongA(parent, GWL_HINSTANCE), nullptr);
+  g_parent = parent;
+  g_shuffle = shuffle != 0;
+  g_position = INT_MAX;
+  g_first_pass = true;
+  return g_list;
+}
+
+int AddSong(const char *path) {
+  if (!g_list || std::strlen(path) > (size_t)music::kSongPathBuffer - 1) return 0;
+  const LRESULT added = SendMessageA(g_list, LB_ADDSTRING, 0, (LPARAM)path);
+  return added != LB_ERR && added != LB_ERRSPACE;
+}
+
+int PlayNextSong(MCIDEVICEID *device_slot) {
+  if (!g_list) return 0;
+  const LRESULT count = SendMessageA(g_list, LB_GETCOUNT, 0, 0);
+  if (count != LB_ERR && g_position >= count) {
+    if (g_shuffle && count >= 2) {
+      ListBoxSongs songs;
+      music::ReshuffleSongs(songs, (int)count, &g_first_pass, [] { return std::rand(); });
+    }
+    g_position = 0;
+  }
+  if (*device_slot != 0) StopAndClose(device_slot);
+
+  char path[music::kSongPathBuffer];
+  const int index = g_position;
+  // The position stops at the largest value, which already means "pass
+  // over", instead of running past it while the count cannot be read.
+  if (g_position < INT_MAX) ++g_position;
+  if (!TakeEntry(index, path)) return 0;
+
+  const MCIDEVICEID device = OpenSong(path);
+  if (device == 0) return 0;
+  *device_slot = device;
+
+  MCI_PLAY_PARMS play = {};
+  play.dwCallback = (DWORD_PTR)g_parent;
+  if (mciSendCommandA(device, MCI_PLAY, MCI_NOTIFY, (DWORD_PTR)&play) == 0) return 1;
+  MCI_GENERIC_PARMS generic = {};
+  mciSendCommandA(device, MCI_CLOSE, 0, (DWORD_PTR)&generic);
+  *device_slot = 0;
+  return 0;
+}
+
+int DestroySongList() {
+  if (!g_list) return 0;
+  const BOOL destroyed = DestroyWindow(g_list);
+  g_list = nullptr;
+  return destroyed != 0;
+}
+
+HWND GetSongList() { return g_list; }
+
+int FillSongList(HWND scene, const char *data_folder, MCIDEVICEID *device_slot) {
+  char pattern[music::kSongPathBuffer];
+  if (!music::JoinSongPath(data_folder, music::kSongFilePattern, pattern)) return 0;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(pattern, &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  if (CreateSongList(music::ShuffleWanted(found.cFileName), scene, kSongListControlId, 1)) {
+    do {
+      char path[music::kSongPathBuffer];
+      if (music::JoinSongPath(data_folder, found.cFileName, path)) AddSong(path);
+    } while (FindNextFileA(search, &found));
+    PlayNextSong(device_slot);
+  }
+  FindClose(search);
+  return GetSongList() != nullptr;
+}
+
+void CloseSongList(MCIDEVICEID *device_slot) {
+  if (!GetSongList()) return;
+  DestroySongList();
+  if (*device_slot != 0) StopAndClose(device_slot);  // 0 names no device
+}
