@@ -78,8 +78,11 @@ PackedDib ReadPackedDibHeader(HFILE file) {
 }
 
 PackedDib LoadDibFile(const char *path) {
+  // OpenFile keeps the path in its OFSTRUCT, which holds 127 characters: a
+  // longer path (a deep temporary folder) is opened read-only by _lopen,
+  // which has no such limit.
   OFSTRUCT of;
-  HFILE file = OpenFile(path, &of, OF_READ);
+  HFILE file = strlen(path) < OFS_MAXPATHNAME ? OpenFile(path, &of, OF_READ) : _lopen(path, OF_READ);
   if (file == HFILE_ERROR) return nullptr;
   PackedDib dib = ReadPackedDibHeader(file);
   if (!dib) {

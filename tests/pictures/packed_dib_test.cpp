@@ -10,6 +10,7 @@
 #include "jpeg_fixture.h"
 #include "packed_dib.h"
 #include "picture_files.h"
+#include "saver_writer.h"
 
 namespace {
 
@@ -223,9 +224,23 @@ TEST(PackedDib, BlocksOfEachKindOfFile) {
   }
 }
 
-TEST(PackedDib, MissingFile) {
+TEST(PackedDib, MissingFilesAndLongPaths) {
   ScratchFiles files;
   EXPECT_EQ(LoadDibFile(files.Path("missing.bmp").c_str()), nullptr);
+
+  // A path past the 127 characters an OFSTRUCT holds still loads.
+  const std::string folder = files.Path(std::string(120, 'f'));
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  BmpDescription d;
+  d.pixels = Rows24(1, 1, {0x123456});
+  const std::string path = folder + "\\picture.bmp";
+  ASSERT_GT(path.size(), 128u);
+  ASSERT_TRUE(writer::WriteFileBytes(path, LayOutBmp(d)));
+  PackedDib dib = LoadDibFile(path.c_str());
+  EXPECT_NE(dib, nullptr);
+  if (dib) FreePackedDib(dib);
+  EXPECT_TRUE(RemoveFile(path));
+  RemoveDirectoryA(folder.c_str());
 }
 
 TEST(PackedDib, HeaderReadLeavesTheFileAtThePixels) {
