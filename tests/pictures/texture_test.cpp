@@ -170,11 +170,7 @@ TEST_F(Texture, NoSideLeavesNoPixels) {
     s.picture = SolidPicture(8, 8, 0x123456);  // an earlier texture in the slots
     ASSERT_EQ(MakeTexture(gl_.window(), nullptr, &s.picture, &s.side, &s.bitmap, &s.pixels), 1);
     const HBITMAP earlier = s.bitmap;
-    s.picture = c.width ? SolidPicture(c.width, c.height, 0x123456) : LoadBmpBytes(LayOutBmp([] {
-      BmpDescription d;
-      d.width = 0, d.height = 0;
-      return d;
-    }()));
+    s.picture = SolidPicture(c.width, c.height, 0x123456);
     ASSERT_NE(s.picture, nullptr);
     HGLRC context = wglGetCurrentContext();
     HDC dc = wglGetCurrentDC();
