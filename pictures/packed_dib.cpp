@@ -70,7 +70,9 @@ PackedDib ReadPackedDibHeader(HFILE file) {
     }
   } else if (colours > 0) {
     _lread(file, table, colours * 4u);
-  } else if (mask_room) {
+  } else if (mask_room && h.biCompression == kDibBitFields) {
+    // Only BI_BITFIELDS stores masks: without a file header to seek by,
+    // reading them from a BI_RGB file would take its first pixels.
     _lread(file, table, mask_room);
   }
   if (off_bits != 0) _llseek(file, (LONG)((DWORD)start + off_bits), FILE_BEGIN);

@@ -135,6 +135,16 @@ std::vector<LoadCase> Cases() {
     cases.push_back({"16-bit BI_BITFIELDS, pixels at 52", LayOutBmp(d), true, 60, 8, 0, 0, masks,
                      d.pixels, 2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, 8});
   }
+  {
+    // 32 bits without masks and without a file header: the pixels follow
+    // the header at once.
+    BmpDescription d;
+    d.file_header = false, d.width = 3, d.height = 2, d.bit_count = 32;
+    const std::vector<uint32_t> top_down = {0xFF0000, 0x00FF00, 0x0000FF, 0x102030, 0x405060, 0xFFFFFF};
+    for (int i : {3, 4, 5, 0, 1, 2}) PutLE32(&d.pixels, top_down[i]);
+    cases.push_back({"32-bit BI_RGB without a file header", LayOutBmp(d), true, 64, 24, 0, 0, "",
+                     d.pixels, 3, 2, top_down});
+  }
   const std::vector<uint32_t> six = {0xFF0000, 0x00FF00, 0x0000FF, 0x102030, 0x405060, 0xFFFFFF};
   {
     BmpDescription d;
