@@ -1,0 +1,18 @@
+// JPEG extraction: one JPEG stream of a file, decoded from its offset into
+// an uncompressed 24-bit bottom-up BMP file. Only the C run-time's streams
+// and the JPEG library are used, so this builds in both trees.
+#pragma once
+
+#include <cstdint>
+
+// Decodes the stream whose SOI marker lies at offset in the file at
+// data_path and writes the picture to bmp_path (an existing file is
+// overwritten). Returns 1, or 0 when the data file cannot be opened, the
+// offset cannot be sought to, the BMP file cannot be created or the library
+// meets a fatal error; both files are closed on every path. Whatever follows
+// the stream's EOI marker is not read as part of it.
+//
+// Streams of one component (grayscale) and of four (CMYK, or YCCK, which the
+// library delivers as CMYK) are converted to blue, green, red so that such a
+// photo shows like any other.
+int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset);

@@ -1,0 +1,26 @@
+// Texture images: a loaded picture stretched by GDI into a square 32-bit
+// bottom-up DIB section whose side is a power of two within the OpenGL
+// implementation's maximum texture size.
+#pragma once
+
+#include <windows.h>
+
+#include "packed_dib.h"
+#include "texture_side.h"
+
+// Turns the picture in *picture into a texture image, consuming it: the
+// PackedDib is freed and *picture cleared. window is the scene window (its
+// device context is the model for the memory device context); palette is
+// the ScenePalette, or none on displays that need no palette. A current
+// OpenGL context on this thread gives the size limit.
+//
+// *side receives the side in pixels, *bitmap the DIB section (a bitmap left
+// there by an earlier call is deleted first) and *pixels its first pixel:
+// side × side pixels of blue, green, red and a fourth byte as GDI left it,
+// row 0 the bottom of the picture. Returns 1 when the image was made; 0 when
+// *picture held no PackedDib (no slot is touched), and 0 when no image can be
+// made: a side of 0 (no picture size, no current context) or a DIB section
+// that cannot be created. Then *side is 0 and *bitmap and *pixels are none,
+// so that nothing can read or upload missing pixels.
+int MakeTexture(HWND window, HPALETTE palette, PackedDib *picture, int *side, HBITMAP *bitmap,
+                void **pixels);

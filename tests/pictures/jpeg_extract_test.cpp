@@ -1,0 +1,332 @@
+// ExtractJpegToBmp: the BMP files it writes, byte for byte where the format
+// fixes them, and the streams it refuses. Runs in both trees.
+#include <gtest/gtest.h>
+
+#include "content_reader.h"
+#include "jpeg_extract.h"
+#include "jpeg_fixture.h"
+#include "picture_files.h"
+#include "saver_writer.h"
+
+namespace {
+
+using fixture::Rgb;
+using namespace pictures_test;
+
+// JPEG is lossy, even at quality 100 with 4:4:4 sampling: the colour
+// transform rounds saturated colours off by a level or two, and one-pixel
+// colour changes ring a little. Where the format fixes bytes (headers, sizes,
+// pad bytes) the tests compare exactly; colours are compared within this.
+constexpr int kTolerance = 3;
+
+fixture::JpegOptions Lossless() {
+  fixture::JpegOptions o;
+  o.quality = 100;
+  return o;
+}
+
+struct Extracted {
+  int result = 0;
+  std::string bmp;
+};
+
+Extracted Extract(const std::string &jpeg, int32_t offset = 0) {
+  ScratchFiles files;
+  std::string data = files.Write("data.bin", jpeg);
+  std::string bmp = files.Path("out.bmp");
+  Extracted e;
+  e.result = ExtractJpegToBmp(data.c_str(), bmp.c_str(), offset);
+  e.bmp = ReadBytes(bmp);
+  return e;
+}
+
+// Every header field, laid out as a 24-bit bottom-up BMP of width × height
+// must have it; resolution fields as given.
+void ExpectBmpHeaders(const std::string &bmp, int width, int height, uint32_t x_ppm = 0,
+                      uint32_t y_ppm = 0) {
+  const uint32_t row = ((uint32_t)width * 3 + 3) / 4 * 4;
+  ASSERT_EQ(bmp.size(), 54 + row * height);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(LE32(bmp, 2), 54 + row * height);  // bfSize
+  EXPECT_EQ(LE32(bmp, 6), 0u);                 // bfReserved1, bfReserved2
+  EXPECT_EQ(LE32(bmp, 10), 54u);               // bfOffBits
+  EXPECT_EQ(LE32(bmp, 14), 40u);               // biSize
+  EXPECT_EQ(LE32(bmp, 18), (uint32_t)width);
+  EXPECT_EQ(LE32(bmp, 22), (uint32_t)height);
+  EXPECT_EQ(LE16(bmp, 26), 1u);   // biPlanes
+  EXPECT_EQ(LE16(bmp, 28), 24u);  // biBitCount
+  EXPECT_EQ(LE32(bmp, 30), 0u);   // biCompression
+  EXPECT_EQ(LE32(bmp, 34), 0u);   // biSizeImage
+  EXPECT_EQ(LE32(bmp, 38), x_ppm);
+  EXPECT_EQ(LE32(bmp, 42), y_ppm);
+  EXPECT_EQ(LE32(bmp, 46), 0u);  // biClrUsed
+  EXPECT_EQ(LE32(bmp, 50), 0u);  // biClrImportant
+  for (int r = 0; r < height; r++)
+    for (uint32_t p = (uint32_t)width * 3; p < row; p++)
+      EXPECT_EQ(bmp[54 + r * row + p], 0) << "pad byte " << p << " of file row " << r;
+}
+
+void ExpectBmpPixels(const std::string &bmp, int width, int height, const fixture::PixelFn &want,
+                     int tolerance = kTolerance) {
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) {
+      Rgb got = BmpPixel(bmp, width, height, x, y), w = want(x, y);
+      EXPECT_LE(ColourDistance(got, w), tolerance)
+          << "pixel " << x << "," << y << ": got " << (int)got.r << " " << (int)got.g << " "
+          << (int)got.b << ", want " << (int)w.r << " " << (int)w.g << " " << (int)w.b;
+    }
+}
+
+Rgb Pattern(int x, int y) {
+  return {(uint8_t)(40 + 50 * (x % 4)), (uint8_t)(200 - 30 * (y % 5)), (uint8_t)(90 + 20 * x)};
+}
+
+TEST(JpegExtract, RowSizesAndFileSizes) {
+  struct Case {
+    int width, height;
+    size_t file_size;
+  } cases[] = {
+      {1, 1, 58},        // 3 colour bytes and one pad byte
+      {4, 3, 54 + 36},   // rows of 12: no pad byte
+      {5, 2, 54 + 32},   // rows of 16: one pad byte
+      {6, 1, 54 + 20},   // rows of 20: two pad bytes
+      {7, 2, 54 + 48},   // rows of 24: three pad bytes
+      {40, 30, 54 + 3600},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const fixture::PixelFn solid = [](int, int) { return Rgb{200, 120, 40}; };
+    Extracted e = Extract(fixture::EncodeJpeg(c.width, c.height, solid, Lossless()));
+    ASSERT_EQ(e.result, 1);
+    ASSERT_EQ(e.bmp.size(), c.file_size);
+    ExpectBmpHeaders(e.bmp, c.width, c.height);
+    ExpectBmpPixels(e.bmp, c.width, c.height, solid);
+  }
+}
+
+TEST(JpegExtract, TwoByTwoBottomRowFirstInBlueGreenRedOrder) {
+  // Top row red, green; bottom row blue, white. The file is 70 bytes: the
+  // bottom row (blue, white) first, each pixel B G R, rows padded to 8.
+  const fixture::PixelFn four = [](int x, int y) {
+    return y == 0 ? (x == 0 ? Rgb{255, 0, 0} : Rgb{0, 255, 0})
+                  : (x == 0 ? Rgb{0, 0, 255} : Rgb{255, 255, 255});
+  };
+  Extracted e = Extract(fixture::EncodeJpeg(2, 2, four, Lossless()));
+  ASSERT_EQ(e.result, 1);
+  ASSERT_EQ(e.bmp.size(), 70u);
+  ExpectBmpHeaders(e.bmp, 2, 2);
+  const uint8_t want[16] = {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0};
+  for (int i = 0; i < 16; i++) {
+    const int got = (uint8_t)e.bmp[54 + i];
+    if (i % 8 >= 6)
+      EXPECT_EQ(got, 0) << "pad byte " << 54 + i;
+    else
+      EXPECT_NEAR(got, want[i], kTolerance) << "byte " << 54 + i;
+  }
+}
+
+TEST(JpegExtract, ResolutionOnlyFromDotsPerCentimetre) {
+  struct Case {
+    int unit, x_density, y_density;
+    uint32_t x_ppm, y_ppm;
+  } cases[] = {
+      {0, 1, 1, 0, 0},        // an aspect ratio only
+      {1, 72, 72, 0, 0},      // dots per inch
+      {2, 28, 28, 2800, 2800},
+      {2, 28, 40, 2800, 4000},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "density unit " << c.unit);
+    fixture::JpegOptions o;
+    o.density_unit = c.unit;
+    o.x_density = c.x_density;
+    o.y_density = c.y_density;
+    Extracted e = Extract(fixture::SolidJpeg(3, 2, {10, 20, 30}, o));
+    ASSERT_EQ(e.result, 1);
+    ExpectBmpHeaders(e.bmp, 3, 2, c.x_ppm, c.y_ppm);
+  }
+}
+
+TEST(JpegExtract, StreamsBackToBackEachToItsOwnEnd) {
+  // A content file with three pictures in a row: baseline, progressive and
+  // arithmetic-coded, of different sizes and colours.
+  fixture::JpegOptions progressive, arithmetic;
+  progressive.progressive = true;
+  arithmetic.arithmetic = true;
+  const fixture::PixelFn pattern = Pattern;
+  writer::SaverContent c;
+  c.title = "Back to back";
+  c.settings.PictureCount = 3;
+  c.pictures = {fixture::EncodeJpeg(9, 7, pattern, Lossless()),
+                fixture::SolidJpeg(16, 8, {250, 10, 10}, progressive),
+                fixture::SolidJpeg(5, 12, {10, 10, 250}, arithmetic)};
+  const std::string bytes = writer::LayOutSaverData(c);
+  const fixture::ReadBack r = fixture::ReadContentBytes(bytes);
+  ASSERT_TRUE(r.scene_ok);
+
+  ScratchFiles files;
+  const std::string data = files.Write("saver.dat", bytes);
+  struct Want {
+    int width, height;
+    fixture::PixelFn pixel;
+  } want[] = {{9, 7, pattern},
+              {16, 8, [](int, int) { return Rgb{250, 10, 10}; }},
+              {5, 12, [](int, int) { return Rgb{10, 10, 250}; }}};
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(testing::Message() << "picture " << i);
+    const std::string bmp = files.Path("picture" + std::to_string(i) + ".bmp");
+    ASSERT_EQ(ExtractJpegToBmp(data.c_str(), bmp.c_str(), (int32_t)r.scene.jpeg_offsets[i]), 1);
+    const std::string b = ReadBytes(bmp);
+    ExpectBmpHeaders(b, want[i].width, want[i].height);
+    ExpectBmpPixels(b, want[i].width, want[i].height, want[i].pixel);
+  }
+}
+
+TEST(JpegExtract, BadOffsetsFailAndLeaveBothFilesClosed) {
+  writer::SaverContent c;
+  c.banner = "Not a picture";
+  c.settings.PictureCount = 1;
+  c.pictures = {fixture::SolidJpeg(8, 8, {1, 2, 3})};
+  const std::string bytes = writer::LayOutSaverData(c);
+  const int32_t picture = (int32_t)fixture::ReadContentBytes(bytes).scene.jpeg_offsets[0];
+  struct Case {
+    const char *what;
+    int32_t offset;
+    bool bmp_created;
+  } cases[] = {
+      {"the banner", 3584, true},
+      {"the middle of a stream", picture + 20, true},
+      {"the end of the file", (int32_t)bytes.size(), true},
+      {"past the end", (int32_t)bytes.size() + 1000, true},
+      {"before the start", -1, false},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    ScratchFiles files;
+    const std::string data = files.Write("saver.dat", bytes);
+    const std::string bmp = files.Path("out.bmp");
+    EXPECT_EQ(ExtractJpegToBmp(data.c_str(), bmp.c_str(), k.offset), 0);
+    // A failure before the finish step leaves the BMP file empty.
+    EXPECT_EQ(FileExists(bmp), k.bmp_created);
+    if (k.bmp_created) {
+      EXPECT_EQ(ReadBytes(bmp).size(), 0u);
+      EXPECT_TRUE(RemoveFile(bmp)) << "the BMP file is still open";
+    }
+    EXPECT_TRUE(RemoveFile(data)) << "the data file is still open";
+  }
+}
+
+TEST(JpegExtract, MissingDataFileOrUncreatableBmpFile) {
+  ScratchFiles files;
+  const std::string data = files.Write("saver.dat", fixture::SolidJpeg(4, 4, {9, 9, 9}));
+  const std::string bmp = files.Path("out.bmp");
+  EXPECT_EQ(ExtractJpegToBmp(files.Path("missing.dat").c_str(), bmp.c_str(), 0), 0);
+  EXPECT_FALSE(FileExists(bmp));
+  const std::string no_folder = files.Path("no-such-folder") + "/out.bmp";
+  EXPECT_EQ(ExtractJpegToBmp(data.c_str(), no_folder.c_str(), 0), 0);
+  EXPECT_TRUE(RemoveFile(data)) << "the data file is still open";
+}
+
+TEST(JpegExtract, TruncatedStreamIsOnlyAWarning) {
+  const fixture::PixelFn gradient = [](int x, int y) {
+    return Rgb{(uint8_t)(x * 4), (uint8_t)(y * 5), 128};
+  };
+  const std::string jpeg = fixture::EncodeJpeg(64, 48, gradient);
+  Extracted e = Extract(jpeg.substr(0, jpeg.size() * 6 / 10));
+  ASSERT_EQ(e.result, 1);
+  ExpectBmpHeaders(e.bmp, 64, 48);
+  // The rows decoded before the cut are the picture's.
+  for (int x = 0; x < 64; x += 9)
+    EXPECT_LE(ColourDistance(BmpPixel(e.bmp, 64, 48, x, 2), gradient(x, 2)), kTolerance);
+}
+
+// The stream without its Adobe APP14 segment, as a tool that stores plain
+// ink values writes it.
+std::string WithoutAdobeSegment(const std::string &jpeg) {
+  for (size_t at = 2; at + 4 <= jpeg.size();) {
+    const uint8_t marker = (uint8_t)jpeg[at + 1];
+    const size_t length = ((size_t)(uint8_t)jpeg[at + 2] << 8) | (uint8_t)jpeg[at + 3];
+    if (marker == 0xEE) return jpeg.substr(0, at) + jpeg.substr(at + 2 + length);
+    if (marker == 0xDA) break;
+    at += 2 + length;
+  }
+  ADD_FAILURE() << "no Adobe segment";
+  return jpeg;
+}
+
+TEST(JpegExtract, GrayscaleAndCmykStreamsBecomeBlueGreenRed) {
+  // Width 5: a grayscale row of 5 samples and a CMYK row of 20 both become a
+  // BMP row of 15 colour bytes and one pad byte.
+  const fixture::PixelFn gray = [](int x, int y) {
+    uint8_t v = (uint8_t)(30 + 40 * x + 10 * y);
+    return Rgb{v, v, v};
+  };
+  const fixture::PixelFn colours = [](int x, int y) {
+    return y < 2 ? Rgb{220, 40, 40} : (x < 2 ? Rgb{40, 200, 60} : Rgb{30, 60, 230});
+  };
+  const std::string gray_jpeg = fixture::EncodeJpeg(5, 4, gray, Lossless(), fixture::Space::Gray);
+  const std::string cmyk_jpeg = fixture::EncodeJpeg(5, 4, colours, Lossless(), fixture::Space::Cmyk);
+  struct Case {
+    const char *what;
+    std::string jpeg;
+    fixture::PixelFn want;
+  } cases[] = {
+      {"grayscale", gray_jpeg, gray},
+      {"Adobe CMYK, stored inverted", cmyk_jpeg, colours},
+      // Without the marker the same bytes are ink: no black ink reads as
+      // full black ink, which leaves no light.
+      {"CMYK stored as ink", WithoutAdobeSegment(cmyk_jpeg), [](int, int) { return Rgb{0, 0, 0}; }},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    Extracted e = Extract(k.jpeg);
+    ASSERT_EQ(e.result, 1);
+    ExpectBmpHeaders(e.bmp, 5, 4);
+    ExpectBmpPixels(e.bmp, 5, 4, k.want);
+  }
+}
+
+// The library's own test photograph as the original pixels it was made
+// from (a binary PPM).
+bool ReadPpm(const std::string &path, int *width, int *height, std::string *pixels) {
+  std::string b = ReadBytes(path);
+  int maxval = 0, used = 0;
+  if (sscanf(b.c_str(), "P6 %d %d %d%n", width, height, &maxval, &used) != 3 || maxval != 255)
+    return false;
+  *pixels = b.substr((size_t)used + 1);
+  return pixels->size() == (size_t)*width * *height * 3;
+}
+
+TEST(JpegExtract, LibraryTestPhotographs) {
+  const std::string original = LibraryTestImage("testorig.ppm");
+  if (original.empty()) GTEST_SKIP() << "the JPEG library's test images are not at hand";
+  int width = 0, height = 0;
+  std::string rgb;
+  ASSERT_TRUE(ReadPpm(original, &width, &height, &rgb));
+  for (const char *name : {"testorig.jpg", "testimgari.jpg"}) {
+    SCOPED_TRACE(name);
+    Extracted e = Extract(ReadBytes(LibraryTestImage(name)));
+    ASSERT_EQ(e.result, 1);
+    ExpectBmpHeaders(e.bmp, width, height);
+    // A photograph at normal quality: close to the original on average, and
+    // with the rows and channels in their places.
+    long total = 0;
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < width; x++) {
+        const size_t at = ((size_t)y * width + x) * 3;
+        total += ColourDistance(BmpPixel(e.bmp, width, height, x, y),
+                                {(uint8_t)rgb[at], (uint8_t)rgb[at + 1], (uint8_t)rgb[at + 2]});
+      }
+    EXPECT_LT((double)total / (width * height), 6.0);
+  }
+
+  // Twelve bits per sample: a stream this 8-bit library cannot decode.
+  ScratchFiles files;
+  const std::string data = files.Write("twelve.jpg", ReadBytes(LibraryTestImage("testorig12.jpg")));
+  const std::string bmp = files.Path("twelve.bmp");
+  EXPECT_EQ(ExtractJpegToBmp(data.c_str(), bmp.c_str(), 0), 0);
+  EXPECT_TRUE(RemoveFile(bmp)) << "the BMP file is still open";
+  EXPECT_TRUE(RemoveFile(data)) << "the data file is still open";
+}
+
+}  // namespace
