@@ -7,10 +7,14 @@ uint8_t ChannelValue(uint8_t bits, uint8_t shift, int index) {
   // shift past the width of int is undefined.
   const int level = shift >= 8 ? 0 : index >> shift;
   switch (bits) {
-    case 1: return kRamp1[level & 1];
-    case 2: return kRamp2[level & 3];
-    case 3: return kRamp3[level & 7];
-    default: return 0;
+    case 1:
+      return kRamp1[level & 1];
+    case 2:
+      return kRamp2[level & 3];
+    case 3:
+      return kRamp3[level & 7];
+    default:
+      return 0;
   }
 }
 

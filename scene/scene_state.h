@@ -29,7 +29,7 @@ extern uint32_t SpinAngleZ;
 extern uint32_t OrbitAngle;
 extern int32_t TiltAngle;  // 0..359, chosen once per scene window
 extern HGLRC SceneContext;
-extern HPALETTE ScenePalette;  // none on displays that need no palette
-extern UINT_PTR SceneTimer;    // 0: no timer
+extern HPALETTE ScenePalette;     // none on displays that need no palette
+extern UINT_PTR SceneTimer;       // 0: no timer
 extern MCIDEVICEID SongDeviceId;  // 0: no song plays
 extern char SaverDataPath[kPathBuffer];

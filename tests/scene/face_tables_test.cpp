@@ -30,8 +30,8 @@ TEST(FaceTables, ShapeByPictureCount) {
     const scene::Face *faces;
     int face_count;
   } cases[] = {
-      {-128, scene::kPanelFaces, 2}, {-1, scene::kPanelFaces, 2}, {0, scene::kPanelFaces, 2},
-      {1, scene::kPanelFaces, 2},    {2, scene::kPanelFaces, 2},  {3, scene::kPanelFaces, 2},
+      {-128, scene::kPanelFaces, 2}, {-1, scene::kPanelFaces, 2},  {0, scene::kPanelFaces, 2},
+      {1, scene::kPanelFaces, 2},    {2, scene::kPanelFaces, 2},   {3, scene::kPanelFaces, 2},
       {4, scene::kPanelFaces, 2},    {5, scene::kPyramidFaces, 5}, {6, scene::kCubeFaces, 6},
       {7, scene::kPanelFaces, 2},    {127, scene::kPanelFaces, 2},
   };

@@ -15,9 +15,9 @@ struct AngleCase {
 
 TEST(SceneMath, AdvanceAngleWrapsIntoWholeCircle) {
   const AngleCase cases[] = {
-      {45, 0, 45},    {0, 0, 0},      {300, 127, 67},  {100, -128, 332}, {0, -1, 359},
-      {350, 20, 10},  {3, -5, 358},   {359, 1, 0},     {359, 127, 126},  {0, -128, 232},
-      {128, -128, 0}, {127, -128, 359}, {5, -5, 0},    {232, 127, 359},  {10, -3, 7},
+      {45, 0, 45},    {0, 0, 0},        {300, 127, 67}, {100, -128, 332}, {0, -1, 359},
+      {350, 20, 10},  {3, -5, 358},     {359, 1, 0},    {359, 127, 126},  {0, -128, 232},
+      {128, -128, 0}, {127, -128, 359}, {5, -5, 0},     {232, 127, 359},  {10, -3, 7},
   };
   for (const AngleCase &c : cases) {
     EXPECT_EQ(scene::AdvanceAngle(c.angle, (int8_t)c.step), c.expected)
@@ -39,7 +39,8 @@ TEST(SceneMath, DistanceByIndexKeepsToTableEnds) {
   const struct {
     int index;
     double distance;
-  } cases[] = {{0, -12}, {1, -22}, {2, -26}, {3, -32}, {-1, -12}, {-128, -12}, {4, -32}, {127, -32}};
+  } cases[] = {{0, -12},  {1, -22},    {2, -26}, {3, -32},
+               {-1, -12}, {-128, -12}, {4, -32}, {127, -32}};
   for (const auto &c : cases)
     EXPECT_EQ(scene::SceneDistance((int8_t)c.index), c.distance) << c.index;
 }
