@@ -7,11 +7,11 @@ Run it from this folder to make saver.ico again after changing the drawing."""
 import struct
 
 SIZE = 32
-# The 16 standard colours, as (blue, green, red, 0).
+# The 16 standard colours, as (red, green, blue).
 PALETTE = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
            (0, 128, 128), (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0),
            (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
-BLACK, DARK_BLUE, DARK_CYAN, GREY, YELLOW, BLUE, CYAN, WHITE = 0, 4, 6, 8, 14, 12, 11, 15
+BLACK, DARK_GREEN, DARK_BLUE, YELLOW, BLUE, CYAN, WHITE = 0, 2, 4, 11, 12, 14, 15
 
 # The cube's corners at pixel centres (x to the right, y downwards).
 TOP, LEFT, RIGHT, CENTRE = (16, 2), (3, 9), (29, 9), (16, 16)
@@ -66,7 +66,7 @@ def draw():
             if (x - 19) ** 2 + (y - 8) ** 2 <= 3 and pixels[y][x] == YELLOW:
                 pixels[y][x] = WHITE
             if (x - 13) ** 2 * 0.5 + (y - 13) ** 2 <= 4 and pixels[y][x] == YELLOW:
-                pixels[y][x] = DARK_CYAN
+                pixels[y][x] = DARK_GREEN
     for a, b in EDGES:
         line(pixels, a, b, BLACK)
     line(pixels, (5, 12), (5, 21), CYAN)  # light along the left face's edge
