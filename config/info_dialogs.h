@@ -1,0 +1,18 @@
+// The configuration dialog's three information dialogs (ordering
+// information, warranty, troubleshooting) and the opening of a web page.
+#pragma once
+
+#include <windows.h>
+
+INT_PTR CALLBACK OrderingInfoDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+INT_PTR CALLBACK WarrantyDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+INT_PTR CALLBACK TroubleshootingDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+
+// Shows information dialog id modally, from the module of owner and owned
+// by it; its result is of no interest.
+void ShowInfoDialog(HWND owner, int id, DLGPROC proc);
+
+// Opens address in the user's web browser through the shell. When the shell
+// cannot, a message box owned by owner says so, titled with the address.
+// Returns 1 when the shell opened it.
+int OpenWebPage(HWND owner, const char *address);
