@@ -1,0 +1,331 @@
+// The scene window as the saver window hosts it: what its creation loads,
+// what it draws, its timer, its songs, and what its destruction releases.
+// The saver's content lies beside this test program (its name is the
+// saver's), so the cases of this program run one at a time.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <GL/gl.h>
+#include <psapi.h>
+
+#include <cstdint>
+#include <string>
+
+#include "jpeg_fixture.h"
+#include "playlist.h"
+#include "saver_identity.h"
+#include "scene_state.h"
+#include "scene_window.h"
+#include "song_fixture.h"
+#include "win_fixture.h"
+
+namespace {
+
+using fixture::Rgb;
+
+constexpr Rgb kRed = {220, 20, 20}, kGreen = {20, 200, 40}, kBlue = {30, 40, 210};
+constexpr int kHostSize = 400;
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void RegisterClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  WNDCLASSA scene = {};
+  scene.lpfnWndProc = SceneWindowProc;
+  scene.hInstance = GetModuleHandleA(nullptr);
+  scene.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
+  scene.lpszClassName = "3DOpenGLWnd";
+  RegisterClassA(&scene);
+  WNDCLASSA host = {};
+  host.lpfnWndProc = HostProc;
+  host.hInstance = GetModuleHandleA(nullptr);
+  host.lpszClassName = "SceneTestHost";
+  RegisterClassA(&host);
+}
+
+void Pump(DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  do {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(5);
+  } while ((LONG)(end - GetTickCount()) > 0);
+}
+
+class SceneWindowTest : public testing::Test {
+ protected:
+  std::string saver_name, data_path;
+  fixture::ScratchFolder temp{"scene-temp"};
+  HWND host = nullptr, middle = nullptr, scene = nullptr;
+
+  void SetUp() override {
+    RegisterClasses();
+    char name[kPathBuffer];
+    ASSERT_TRUE(SaverName(nullptr, name));
+    saver_name = name;
+    data_path = fixture::ProgramFolder() + "\\" + saver_name + ".dat";
+    // The temporary picture file goes to a folder of this test's own.
+    SetEnvironmentVariableA("TMP", temp.path().c_str());
+    SetEnvironmentVariableA("TEMP", temp.path().c_str());
+  }
+  void TearDown() override {
+    if (host) DestroyWindow(host);
+    DeleteFileA(data_path.c_str());
+    fixture::RemoveTree(fixture::ProgramFolder() + "\\juk00001.wav");
+  }
+
+  writer::SaverContent Content(std::initializer_list<Rgb> pictures) {
+    writer::SaverContent c;
+    c.title = fixture::UniqueName("Scene Window ");
+    c.settings = {(int8_t)pictures.size(), 0, 0, 0, 0, 0, 0, 0, 0};
+    for (const Rgb &p : pictures) c.pictures.push_back(fixture::SolidJpeg(64, 48, p));
+    return c;
+  }
+
+  // Creates the host and in it the scene window, as the saver window does;
+  // preview puts one more window between them, as a preview host would.
+  HWND Open(const writer::SaverContent &c, int width = kHostSize, bool preview = false) {
+    EXPECT_TRUE(fixture::WriteSaverData(data_path, c));
+    host = CreateWindowExA(0, "SceneTestHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, width,
+                           kHostSize, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND parent = host;
+    if (preview)
+      parent = middle = CreateWindowExA(0, "SceneTestHost", "", WS_CHILD | WS_VISIBLE, 0, 0,
+                                        width, kHostSize, host, nullptr, nullptr, nullptr);
+    scene = CreateWindowExA(0, "3DOpenGLWnd", "",
+                            WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                            0, 0, width, kHostSize, parent, nullptr, GetModuleHandleA(nullptr),
+                            nullptr);
+    return scene;
+  }
+
+  void Close() {
+    if (host) DestroyWindow(host);
+    host = middle = scene = nullptr;
+  }
+
+  // The centre pixel of the frame the scene window has just drawn.
+  Rgb Centre() {
+    UpdateWindow(scene);
+    RedrawWindow(scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetDC(scene);
+    wglMakeCurrent(dc, SceneContext);
+    glReadBuffer(GL_BACK);
+    RECT r;
+    GetClientRect(scene, &r);
+    unsigned char px[4] = {};
+    glReadPixels(r.right / 2, r.bottom / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    wglMakeCurrent(nullptr, nullptr);
+    ReleaseDC(scene, dc);
+    return {px[0], px[1], px[2]};
+  }
+};
+
+bool Near(Rgb a, Rgb b) {
+  return abs(a.r - b.r) <= 12 && abs(a.g - b.g) <= 12 && abs(a.b - b.b) <= 12;
+}
+
+#define EXPECT_COLOUR(seen, want)                                                          \
+  EXPECT_PRED2(Near, seen, want) << "seen " << (int)(seen).r << "," << (int)(seen).g << "," \
+                                 << (int)(seen).b
+
+TEST_F(SceneWindowTest, RefusedWithoutAContentFile) {
+  DeleteFileA(data_path.c_str());
+  host = CreateWindowExA(0, "SceneTestHost", "host", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                         nullptr, nullptr);
+  EXPECT_EQ(CreateWindowExA(0, "3DOpenGLWnd", "", WS_CHILD, 0, 0, 100, 100, host, nullptr,
+                            GetModuleHandleA(nullptr), nullptr),
+            nullptr);
+}
+
+TEST_F(SceneWindowTest, PicturesOnTheFacesOfTheObject) {
+  struct Case {
+    const char *what;
+    std::initializer_list<Rgb> pictures;
+    int clear_slot;  // a table entry of 0 (-1: none)
+    uint32_t spin_y;
+    Rgb shows;
+  } cases[] = {
+      {"one picture, front", {kRed}, -1, 0, kRed},
+      {"one picture, back", {kRed}, -1, 180, kRed},
+      {"two pictures, front", {kRed, kGreen}, -1, 0, kRed},
+      {"two pictures, back", {kRed, kGreen}, -1, 180, kGreen},
+      {"four pictures: still a panel", {kRed, kGreen, kBlue, kBlue}, -1, 180, kGreen},
+      {"cube, front", {kBlue, kRed, kGreen, kRed, kGreen, kRed}, -1, 0, kBlue},
+      {"cube, right face turned to the front", {kBlue, kRed, kGreen, kRed, kGreen, kGreen}, -1, 270, kRed},
+      {"empty slot 1 keeps slot 0's picture", {kRed, kGreen}, 1, 180, kRed},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    writer::SaverContent c = Content(k.pictures);
+    if (k.clear_slot >= 0) c.pictures[k.clear_slot].clear();
+    ASSERT_NE(Open(c), nullptr);
+    SpinAngleY = k.spin_y;
+    EXPECT_COLOUR(Centre(), k.shows);
+    Close();
+  }
+}
+
+TEST_F(SceneWindowTest, PicturesThatCannotBeShownLeaveTheirFacesBare) {
+  writer::SaverContent c = Content({kRed, kGreen});
+  c.pictures[0] = "not a JPEG stream at all";  // fails to decode
+  ASSERT_NE(Open(c), nullptr);
+  EXPECT_EQ(PictureSlots[0].side, 0);
+  EXPECT_GT(PictureSlots[1].side, 0);
+  Rgb bare = Centre();
+  EXPECT_FALSE(Near(bare, kRed) || Near(bare, kGreen));
+  EXPECT_TRUE(bare.r > 0 || bare.g > 0 || bare.b > 0) << "the lit panel, not the background";
+  SpinAngleY = 180;
+  EXPECT_COLOUR(Centre(), kGreen);
+}
+
+TEST_F(SceneWindowTest, CreationStartsTheSceneAfresh) {
+  writer::SaverContent c = Content({kRed});
+  c.settings.SpinStepX = 7;
+  ASSERT_NE(Open(c), nullptr);
+  EXPECT_EQ(SpinAngleX, 0u);
+  EXPECT_GE(TiltAngle, 0);
+  EXPECT_LT(TiltAngle, 360);
+  EXPECT_NE(SceneContext, nullptr);
+  EXPECT_EQ(SceneSettings.SpinStepX, 7);
+  Pump(300);
+  EXPECT_NE(SpinAngleX, 0u) << "the timer turns the object";
+  Close();
+  ASSERT_NE(Open(c), nullptr);
+  EXPECT_EQ(SpinAngleX, 0u) << "a new window starts unturned";
+}
+
+TEST_F(SceneWindowTest, SlowTimerTicksEvery1200Ms) {
+  for (bool slow : {false, true}) {
+    writer::SaverContent c = Content({kRed});
+    c.settings.SpinStepX = 1;
+    c.settings.SlowTimer = slow;
+    ASSERT_NE(Open(c), nullptr);
+    Pump(1500);
+    if (slow) {
+      EXPECT_LE(SpinAngleX, 2u);
+      EXPECT_GE(SpinAngleX, 1u);
+    } else {
+      EXPECT_GE(SpinAngleX, 15u);
+    }
+    Close();
+  }
+}
+
+TEST_F(SceneWindowTest, TemporaryPictureFileByWidthAndNoneLeftBehind) {
+  // A folder in the way of one name makes that name's pictures fail, which
+  // shows which name a window of each width uses. The platform forms the
+  // names from the prefix and the number 1234.
+  char preview_name[MAX_PATH], full_name[MAX_PATH];
+  ASSERT_EQ(GetTempFileNameA(temp.path().c_str(), "QVP", 1234, preview_name), 1234u);
+  ASSERT_EQ(GetTempFileNameA(temp.path().c_str(), "QVF", 1234, full_name), 1234u);
+  ASSERT_TRUE(CreateDirectoryA(preview_name, nullptr));
+  struct Case {
+    int width;
+    bool loads;
+  } cases[] = {{300, false}, {319, false}, {320, true}, {400, true}};
+  for (const Case &k : cases) {
+    ASSERT_NE(Open(Content({kRed}), k.width), nullptr) << k.width;
+    EXPECT_EQ(PictureSlots[0].side > 0, k.loads) << "width " << k.width;
+    EXPECT_FALSE(fixture::FileExists(full_name)) << "deleted after loading";
+    Close();
+  }
+}
+
+TEST_F(SceneWindowTest, SongsOnlyFullScreenWithSoundOn) {
+  // A short silent song beside the content file.
+  const std::string wav = fixture::WavSong(1000);
+  ASSERT_TRUE(fixture::WriteFile(fixture::ProgramFolder() + "\\juk00001.wav", wav));
+
+  struct Case {
+    const char *what;
+    bool preview;
+    int sound;  // -1: no value stored
+    bool music;
+  } cases[] = {
+      {"full screen, no setting", false, -1, true},
+      {"full screen, sound 5", false, 5, true},
+      {"full screen, sound 0", false, 0, false},
+      {"preview, no setting", true, -1, false},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    writer::SaverContent c = Content({kRed});
+    std::string key = std::string(content::kSettingsKeyPrefix) + c.title;
+    if (k.sound >= 0) {
+      HKEY h;
+      RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
+                      nullptr);
+      DWORD v = (DWORD)k.sound;
+      RegSetValueExA(h, "Sound", 0, REG_DWORD, (const BYTE *)&v, 4);
+      RegCloseKey(h);
+    }
+    ASSERT_NE(Open(c, kHostSize, k.preview), nullptr);
+    EXPECT_EQ(GetSongList() != nullptr, k.music);
+    EXPECT_EQ(SongDeviceId != 0, k.music);
+    if (k.music) {
+      // An aborted song starts nothing; a finished one starts the next.
+      const MCIDEVICEID playing = SongDeviceId;
+      SendMessageA(scene, MM_MCINOTIFY, MCI_NOTIFY_ABORTED, playing);
+      EXPECT_EQ(SongDeviceId, playing);
+      SendMessageA(scene, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, playing);
+      EXPECT_NE(SongDeviceId, 0u);
+    }
+    Close();
+    EXPECT_EQ(GetSongList(), nullptr);
+    EXPECT_EQ(SongDeviceId, 0u);
+    fixture::DeleteKeyTree(HKEY_CURRENT_USER, key);
+  }
+}
+
+// Creating and destroying the scene window many times in one process, as
+// focus changes do, leaves nothing behind.
+TEST_F(SceneWindowTest, RepeatedLifetimesLeaveNothingBehind) {
+  // Pictures of 512 × 512 make 1 MiB textures: one left behind per window
+  // would pass the bound many times over.
+  writer::SaverContent c = Content({kRed, kGreen, kBlue, kRed, kGreen, kBlue});
+  for (std::string &p : c.pictures) p = fixture::SolidJpeg(512, 512, kBlue);
+  // Wine counts neither GDI objects nor handles for a process, so each is
+  // probed by the slot a new one takes: the tables hand out freed slots
+  // first, and only leaked ones push a new object further up.
+  auto measure = [](DWORD *gdi, DWORD *handles, SIZE_T *memory) {
+    PROCESS_MEMORY_COUNTERS pmc = {};
+    pmc.cb = sizeof pmc;
+    GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
+    *memory = pmc.PagefileUsage;
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    *gdi = (DWORD)((UINT_PTR)pen & 0xFFFF);
+    DeleteObject(pen);
+    HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    *handles = (DWORD)(UINT_PTR)event / 4;
+    CloseHandle(event);
+  };
+  for (int i = 0; i < 5; i++) {  // settle caches first
+    ASSERT_NE(Open(c), nullptr);
+    Close();
+  }
+  DWORD gdi0, handles0, gdi1, handles1;
+  SIZE_T memory0, memory1;
+  measure(&gdi0, &handles0, &memory0);
+  for (int i = 0; i < 100; i++) {
+    ASSERT_NE(Open(c), nullptr);
+    Pump(10);
+    Close();
+  }
+  measure(&gdi1, &handles1, &memory1);
+  // A handle kept by every window would add 100; the platform's own caches
+  // move the probes by a few.
+  EXPECT_LE(gdi1, gdi0 + 20) << gdi0 << " GDI objects before";
+  EXPECT_LE(handles1, handles0 + 20);
+  EXPECT_LE(memory1, memory0 + 4 * 1024 * 1024) << "private bytes grew by " << (memory1 - memory0);
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((temp / "*.TMP").c_str(), &fd);
+  EXPECT_EQ(h, INVALID_HANDLE_VALUE) << "a temporary file is left: " << fd.cFileName;
+  if (h != INVALID_HANDLE_VALUE) FindClose(h);
+}
+
+}  // namespace
