@@ -49,6 +49,7 @@ size_t FormatRemovalBatch(const char *program, LeadByteTest is_lead_byte, const 
   // The tries are counted by growing a variable by one 'x' a try: this
   // works in every command interpreter, also those without arithmetic.
   BatchText t{out, size};
+  t.Put("@echo off\r\n");
   t.Put("set DelUSTries=\r\n");
   t.Put(":Repeat\r\n");
   t.Put("del ");

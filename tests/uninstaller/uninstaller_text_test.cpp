@@ -173,6 +173,7 @@ std::string Batch(const char *program, LeadByteTest lead = nullptr, int tries = 
 
 TEST(FormatRemovalBatch, DeletesTheProgramThenItsFolderThenItself) {
   EXPECT_EQ(Batch("C:\\Program Files\\Beach Saver\\uninstaller.exe"),
+            "@echo off\r\n"
             "set DelUSTries=\r\n"
             ":Repeat\r\n"
             "del \"C:\\Program Files\\Beach Saver\\uninstaller.exe\"\r\n"
