@@ -128,15 +128,16 @@ int HasLeftovers(const char *folder) {
 void RemoveSaver(const char *arguments) {
   bool silent = IsSilentMode(arguments) != 0;
 
-  char folder[kPathBuffer];  // the InstallFolder, without its final backslash
+  // The uninstaller's own path, cut at its last backslash: the InstallFolder.
+  char folder[kPathBuffer];
   DWORD length = GetModuleFileNameA(nullptr, folder, sizeof folder);
-  char *slash = length && length < sizeof folder ? (char *)FindLastChar(folder, '\\', IsAnsiLeadByte)
-                                                 : nullptr;
+  const char *slash = nullptr;
+  if (length != 0 && length < sizeof folder) slash = FindLastChar(folder, '\\', IsAnsiLeadByte);
   if (!slash) {
     ShowMessage(kNotRemoved, silent);
     return;
   }
-  *slash = '\0';
+  folder[slash - folder] = '\0';
   char log_path[kPathBuffer];
   char name[kPathBuffer];
   if (!JoinText(log_path, sizeof log_path, folder, "\\INSTALL.LOG") ||
