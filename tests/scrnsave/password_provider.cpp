@@ -1,0 +1,66 @@
+// A stand-in for the system's screen-saver password provider, which the
+// tests put in the system folder. It notes each call in the file named by
+// ORVELL_TEST_PROVIDER_LOG, then answers as ORVELL_TEST_PROVIDER says:
+//   "accept"  the password is right
+//   "prompt"  the first call shows a prompt window that takes the focus
+//             and stays until the test closes it, then reports a wrong
+//             password; later calls accept
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kPromptClass[] = "PasswordPromptStandIn";
+int Calls;
+
+void NoteCall(HWND owner) {
+  char log[MAX_PATH], owner_class[64] = "";
+  if (!GetEnvironmentVariableA("ORVELL_TEST_PROVIDER_LOG", log, sizeof log)) return;
+  GetClassNameA(owner, owner_class, sizeof owner_class);
+  if (FILE *f = fopen(log, "ab")) {
+    fprintf(f, "verify %s\n", owner_class);
+    fclose(f);
+  }
+}
+
+LRESULT CALLBACK PromptProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// A prompt owned by the saver window that holds the focus until closed.
+void ShowPrompt(HWND owner) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = PromptProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+  wc.lpszClassName = kPromptClass;
+  RegisterClassA(&wc);
+  HWND prompt = CreateWindowExA(WS_EX_TOPMOST, kPromptClass, "Password", WS_POPUP | WS_CAPTION,
+                                100, 100, 300, 120, owner, nullptr, wc.hInstance, nullptr);
+  if (!prompt) return;
+  ShowWindow(prompt, SW_SHOW);
+  SetForegroundWindow(prompt);
+  SetFocus(prompt);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) BOOL WINAPI VerifyScreenSavePwd(HWND owner) {
+  NoteCall(owner);
+  char mode[16] = "";
+  GetEnvironmentVariableA("ORVELL_TEST_PROVIDER", mode, sizeof mode);
+  if (!strcmp(mode, "prompt") && Calls++ == 0) {
+    ShowPrompt(owner);
+    return FALSE;
+  }
+  return TRUE;
+}
