@@ -240,6 +240,24 @@ ProgramVersion::ProgramVersion(const std::string &file_name, const std::string &
 
 ProgramVersion::~ProgramVersion() { fixture::DeleteKeyTree(HKEY_CURRENT_USER, key_); }
 
+std::string StandInProvider::InstalledPath() {
+  char system[MAX_PATH];
+  GetSystemDirectoryA(system, sizeof system);
+  return std::string(system) + "\\password.cpl";
+}
+
+StandInProvider::StandInProvider(const std::string &mode, const std::string &log) {
+  SetEnvironmentVariableA("ORVELL_TEST_PROVIDER", mode.c_str());
+  SetEnvironmentVariableA("ORVELL_TEST_PROVIDER_LOG", log.empty() ? nullptr : log.c_str());
+  ok_ = CopyFileA(TestHelper("password.cpl").c_str(), InstalledPath().c_str(), FALSE) != 0;
+}
+
+StandInProvider::~StandInProvider() {
+  DeleteFileA(InstalledPath().c_str());
+  SetEnvironmentVariableA("ORVELL_TEST_PROVIDER", nullptr);
+  SetEnvironmentVariableA("ORVELL_TEST_PROVIDER_LOG", nullptr);
+}
+
 ScopedValue::ScopedValue(const std::string &key, const std::string &name) : key_(key), name_(name) {
   HKEY k;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS)

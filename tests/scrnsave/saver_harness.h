@@ -116,6 +116,22 @@ class ProgramVersion {
   std::string key_;
 };
 
+// The stand-in password provider installed in the system folder, answering
+// as mode says ("accept" or "prompt N", see password_provider.cpp) and
+// noting its calls in log (none: no notes), for the life of the object.
+class StandInProvider {
+ public:
+  StandInProvider(const std::string &mode, const std::string &log = std::string());
+  ~StandInProvider();
+  StandInProvider(const StandInProvider &) = delete;
+  StandInProvider &operator=(const StandInProvider &) = delete;
+  bool ok() const { return ok_; }
+  static std::string InstalledPath();
+
+ private:
+  bool ok_ = false;
+};
+
 // A registry value of HKEY_CURRENT_USER set for the life of the object (or
 // deleted with value none), and put back as it was afterwards.
 class ScopedValue {

@@ -3,6 +3,8 @@
 // full-screen run, one saver per desktop, and the password of Windows 98.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "saver_harness.h"
 
 namespace {
@@ -236,15 +238,9 @@ TEST(FullScreenSaver, SecondStartEndsAtOnce) {
 // The password of Windows 95/98/Me: asked through the system's provider
 // before the saver closes, only there and only when one is set.
 TEST(SaverPassword, AskedOnlyOnWindows9xWhenSet) {
-  char system[MAX_PATH];
-  GetSystemDirectoryA(system, sizeof system);
-  const std::string provider = std::string(system) + "\\password.cpl";
-  DeleteFileA(provider.c_str());  // a stand-in a failed run left behind
-
+  DeleteFileA(harness::StandInProvider::InstalledPath().c_str());  // left by a failed run
   fixture::ScratchFolder scratch("password");
   const std::string log = scratch / "calls.txt";
-  SetEnvironmentVariableA("ORVELL_TEST_PROVIDER_LOG", log.c_str());
-  SetEnvironmentVariableA("ORVELL_TEST_PROVIDER", "accept");
   harness::ScopedValue use_password("Control Panel\\Desktop", "ScreenSaveUsePassword");
 
   struct Row {
@@ -264,10 +260,12 @@ TEST(SaverPassword, AskedOnlyOnWindows9xWhenSet) {
     ASSERT_TRUE(saver.ok());
     harness::ProgramVersion version(saver.file_name(), row.version);
     use_password.SetNumber(row.password_set ? 1 : 0);
-    if (row.provider_there) {
-      ASSERT_TRUE(CopyFileA(harness::TestHelper("password.cpl").c_str(), provider.c_str(), FALSE));
-    }
     DeleteFileA(log.c_str());
+    std::unique_ptr<harness::StandInProvider> provider;
+    if (row.provider_there) {
+      provider = std::make_unique<harness::StandInProvider>("accept", log);
+      ASSERT_TRUE(provider->ok());
+    }
 
     SaverProcess run(saver.path(), "/s");
     HWND w = harness::WaitForFullScreenSaver(run.pid(), kStartTimeout);
@@ -277,10 +275,7 @@ TEST(SaverPassword, AskedOnlyOnWindows9xWhenSet) {
     std::string calls;
     fixture::ReadFile(log, &calls);
     EXPECT_EQ(calls, row.asked ? "verify WindowsScreenSaverClass\n" : "");
-    DeleteFileA(provider.c_str());
   }
-  SetEnvironmentVariableA("ORVELL_TEST_PROVIDER_LOG", nullptr);
-  SetEnvironmentVariableA("ORVELL_TEST_PROVIDER", nullptr);
 }
 
 }  // namespace
