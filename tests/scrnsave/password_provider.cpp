@@ -51,7 +51,7 @@ void ShowPrompt(HWND owner) {
   wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
   wc.lpszClassName = kPromptClass;
   RegisterClassA(&wc);
-  HWND prompt = CreateWindowExA(WS_EX_TOPMOST, kPromptClass, "Password", WS_POPUP | WS_CAPTION,
+  HWND prompt = CreateWindowExA(WS_EX_TOPMOST, kPromptClass, "Password", WS_POPUP | WS_BORDER,
                                 100, 100, 300, 120, owner, nullptr, wc.hInstance, nullptr);
   if (prompt) {
     ShowWindow(prompt, SW_SHOW);

@@ -21,22 +21,24 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-// A window of this process to host a preview or own a dialog, with a
-// client area of 240 x 180.
-HWND CreateHost() {
+// A window of this process to host a preview or own a dialog, 240 x 180,
+// made the foreground window when asked. (With no window manager on the
+// test display, Wine waits two seconds for one whenever a window that has
+// been active goes, so the others are never activated.)
+HWND CreateHost(bool foreground) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = HostProc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
   wc.lpszClassName = "SaverTestHost";
   RegisterClassA(&wc);
-  RECT r = {0, 0, 240, 180};
-  AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND host = CreateWindowExA(0, wc.lpszClassName, "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
-                              40, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                              wc.hInstance, nullptr);
-  SetForegroundWindow(host);
-  harness::WaitUntil([&] { return GetForegroundWindow() == host; }, 2000);
+  HWND host = CreateWindowExA(foreground ? 0 : WS_EX_NOACTIVATE, wc.lpszClassName, "Host",
+                              WS_POPUP, 40, 40, 240, 180, nullptr, nullptr, wc.hInstance, nullptr);
+  ShowWindow(host, foreground ? SW_SHOW : SW_SHOWNOACTIVATE);
+  if (foreground) {
+    SetForegroundWindow(host);
+    harness::WaitUntil([&] { return GetForegroundWindow() == host; }, 2000);
+  }
   return host;
 }
 
@@ -76,24 +78,25 @@ TEST(SaverCommandLine, RealProcessesFollowTheTable) {
   struct Row {
     const char *args;  // "%h" stands for the host window's handle, "%x" for a stale one
     Expect expect;
+    bool foreground_host;
   } rows[] = {
-      {"/s", Expect::FullScreen},
-      {"-S", Expect::FullScreen},
-      {"/p %h", Expect::Preview},
-      {"/l %h", Expect::Preview},
-      {"/P:%h", Expect::Preview},
-      {"/c", Expect::DialogOwnedByHost},  // the host is the foreground window
-      {"/c:%h", Expect::DialogOwnedByHost},
-      {"", Expect::DialogWithoutOwner},
-      {"/p %x", Expect::Nothing},
-      {"/c:%x", Expect::Nothing},
-      {"/p", Expect::Nothing},
-      {"/a %h", Expect::Nothing},  // no password dialog outside Windows 95/98/Me
-      {"/x", Expect::Nothing},
+      {"/s", Expect::FullScreen, false},
+      {"-S", Expect::FullScreen, false},
+      {"/p %h", Expect::Preview, false},
+      {"/l %h", Expect::Preview, false},
+      {"/P:%h", Expect::Preview, false},
+      {"/c", Expect::DialogOwnedByHost, true},  // owned by the foreground window
+      {"/c:%h", Expect::DialogOwnedByHost, false},
+      {"", Expect::DialogWithoutOwner, false},
+      {"/p %x", Expect::Nothing, false},
+      {"/c:%x", Expect::Nothing, false},
+      {"/p", Expect::Nothing, false},
+      {"/a %h", Expect::Nothing, false},  // no password dialog outside Windows 95/98/Me
+      {"/x", Expect::Nothing, false},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(std::string("arguments \"") + row.args + "\"");
-    HWND host = CreateHost();
+    HWND host = CreateHost(row.foreground_host);
     std::string args = row.args;
     for (auto [mark, w] : {std::pair{"%h", host}, std::pair{"%x", stale}})
       if (size_t at = args.find(mark); at != std::string::npos) args.replace(at, 2, Decimal(w));

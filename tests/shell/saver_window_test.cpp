@@ -159,13 +159,13 @@ TEST(SaverWindow, BannerDrawsOverTheBandOnlyWhenThereIsOne) {
   }
 }
 
-// A host window of this process with a client area of 240 x 180.
+// A host window of this process, 240 x 180, never activated: with no
+// window manager on the test display, Wine waits two seconds for one
+// whenever a window that has been active goes.
 HWND CreateHost() {
-  RECT r = {0, 0, 240, 180};
-  AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-  OffsetRect(&r, 60 - r.left, 60 - r.top);
-  HWND host = CreatePlainWindow("SaverTestHost", (HBRUSH)GetStockObject(GRAY_BRUSH), 0,
-                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, r);
+  HWND host = CreatePlainWindow("SaverTestHost", (HBRUSH)GetStockObject(GRAY_BRUSH),
+                                WS_EX_NOACTIVATE, WS_POPUP, {60, 60, 300, 240});
+  ShowWindow(host, SW_SHOWNOACTIVATE);
   harness::Pump(100);
   return host;
 }
