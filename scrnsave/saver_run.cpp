@@ -1,11 +1,169 @@
 #include "saver_run.h"
 
+#include "input_rules.h"
+#include "saver_password.h"
 #include "scrnsave_api.h"
 
+namespace {
+
+constexpr char kSaverClass[] = "WindowsScreenSaverClass";
+constexpr char kFullScreenTitle[] = "Screen Saver";
+constexpr char kPreviewTitle[] = "Preview";
+
+// Messages that end a full-screen run whatever their parameters: a key, a
+// mouse button, a power event.
+constexpr UINT kClosingInput[] = {
+    WM_KEYDOWN,     WM_SYSKEYDOWN,  WM_LBUTTONDOWN, WM_RBUTTONDOWN,
+    WM_MBUTTONDOWN, WM_XBUTTONDOWN, WM_POWER,       WM_POWERBROADCAST,
+};
+
+// Owned by the saver window: its input state while it runs full screen.
+POINT StartPointer;     // where the pointer was when the saver started
+BOOL CloseRequested;    // a WM_CLOSE is on its way; more input adds none
+BOOL CheckingPassword;  // the password dialog is up and owns the input
+BOOL CloseAccepted;     // the saver is closing: its timers no longer act
+
+int IsClosingInput(UINT msg) {
+  for (UINT m : kClosingInput)
+    if (m == msg) return 1;
+  return 0;
+}
+
+void RequestClose(HWND hwnd) {
+  if (CloseRequested) return;
+  CloseRequested = TRUE;
+  PostMessageA(hwnd, WM_CLOSE, 0, 0);
+}
+
+// Whether a WM_CLOSE may go ahead: where the system keeps a screen-saver
+// password and one is set, only after the user has typed it. A refused
+// close leaves the saver running, measuring mouse movement afresh from
+// where the pointer now is.
+int AcceptClose(HWND hwnd) {
+  CloseRequested = FALSE;
+  if (IsPasswordPlatform() && SaverPasswordIsSet()) {
+    CheckingPassword = TRUE;
+    int may_close = VerifySaverPassword(hwnd);
+    CheckingPassword = FALSE;
+    if (!may_close) {
+      GetCursorPos(&StartPointer);
+      SetForegroundWindow(hwnd);
+      return 0;
+    }
+  }
+  CloseAccepted = TRUE;
+  return 1;
+}
+
+// The class's window procedure: the saver's own procedure sees every
+// message except the timers of a saver that is closing.
+LRESULT CALLBACK SaverWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) hMainWindow = hwnd;
+  if (msg == WM_TIMER && CloseAccepted) return 0;
+  LRESULT result = ScreenSaverProc(hwnd, msg, wp, lp);
+  if (msg == WM_NCDESTROY) hMainWindow = nullptr;
+  return result;
+}
+
+int RegisterSaverClass() {
+  WNDCLASSA wc = {};
+  // No CS_PARENTDC: the scene window draws with OpenGL in a device context
+  // of its own.
+  wc.style = 0;
+  wc.lpfnWndProc = SaverWindowProc;
+  wc.hInstance = hMainInstance;
+  // Full screen, the pointer is hidden over the saver (WM_SETCURSOR).
+  wc.hCursor = fChildPreview ? LoadCursorA(nullptr, IDC_ARROW) : nullptr;
+  wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
+  wc.lpszClassName = kSaverClass;
+  return RegisterClassA(&wc) != 0;
+}
+
+// The full-screen window covers every monitor, so that none is left showing
+// the desktop; systems without monitor metrics report the one screen.
+HWND CreateFullScreenWindow() {
+  int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  int cx = GetSystemMetrics(SM_CXVIRTUALSCREEN), cy = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (cx <= 0 || cy <= 0) {
+    x = y = 0;
+    cx = GetSystemMetrics(SM_CXSCREEN);
+    cy = GetSystemMetrics(SM_CYSCREEN);
+  }
+  HWND window = CreateWindowExA(WS_EX_TOPMOST, kSaverClass, kFullScreenTitle,
+                                WS_POPUP | WS_CLIPCHILDREN, x, y, cx, cy, nullptr, nullptr,
+                                hMainInstance, nullptr);
+  if (window) {
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetFocus(window);
+  }
+  return window;
+}
+
+HWND CreatePreviewWindow(HWND host) {
+  RECT client = {};
+  GetClientRect(host, &client);
+  return CreateWindowExA(0, kSaverClass, kPreviewTitle, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                         0, client.right, client.bottom, host, nullptr, hMainInstance, nullptr);
+}
+
+}  // namespace
+
 LRESULT WINAPI DefScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (!fChildPreview) {
+    if (msg == WM_CLOSE && (CheckingPassword || !AcceptClose(hwnd))) return 0;
+    if (!CheckingPassword) {
+      switch (msg) {
+        case WM_SETCURSOR:
+          SetCursor(nullptr);
+          return TRUE;
+        case WM_MOUSEMOVE: {
+          POINT now;
+          if (GetCursorPos(&now) &&
+              MovedBeyondSlack(now.x - StartPointer.x, now.y - StartPointer.y))
+            RequestClose(hwnd);
+          break;
+        }
+        case WM_ACTIVATEAPP:
+          if (!wp) RequestClose(hwnd);
+          break;
+        case WM_ACTIVATE:
+          if (LOWORD(wp) == WA_INACTIVE) RequestClose(hwnd);
+          break;
+        default:
+          if (IsClosingInput(msg)) RequestClose(hwnd);
+      }
+    }
+  }
+  if (msg == WM_DESTROY) PostQuitMessage(0);
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-int RunSaverWindow(HWND) { return 0; }
+int RunSaverWindow(HWND parent) {
+  fChildPreview = parent != nullptr;
+  if (!parent) {
+    // One full-screen saver per desktop: a second start brings the first
+    // forward and ends.
+    if (HWND running = FindWindowA(kSaverClass, nullptr)) {
+      SetForegroundWindow(running);
+      return 0;
+    }
+    GetCursorPos(&StartPointer);
+  }
+  if (!RegisterSaverClass()) return 0;
+  HWND window = parent ? CreatePreviewWindow(parent) : CreateFullScreenWindow();
+  if (!window) return 0;
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return (int)msg.wParam;
+}
 
-int RunChangePassword(HWND) { return 0; }
+int RunChangePassword(HWND parent) {
+  // Elsewhere the screen-saver password is the user's logon password and
+  // has no dialog of its own.
+  if (IsPasswordPlatform()) ChangeSaverPassword(parent);
+  return 0;
+}

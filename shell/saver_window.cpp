@@ -1,8 +1,208 @@
+// The saver window: hosts the scene window, scrolls the banner along the
+// bottom of the screen, re-creates the scene after a loss of focus, and may
+// open the exit web address when the saver loses the focus.
 #include <windows.h>
+#include <shellapi.h>
 
+#include <cstring>
+#include <string>
+
+#include "banner_ticker.h"
+#include "exit_web_address.h"
+#include "exit_web_rule.h"
+#include "saver_identity.h"
+#include "saver_security.h"
+#include "scene_window.h"
 #include "scrnsave_api.h"
+
+namespace {
+
+constexpr char kSceneClass[] = "3DOpenGLWnd";
+constexpr UINT_PTR kBannerTimer = 55;
+constexpr UINT kBannerPeriod = 200;
+constexpr UINT_PTR kSceneRestartTimer = 7;
+constexpr UINT kSceneRestartDelay = 1000;
+constexpr UINT kBannerFormat = DT_SINGLELINE | DT_NOCLIP | DT_EXTERNALLEADING | DT_NOPREFIX;
+constexpr int kExitWebAddressSize = 256;
+
+// Owned by the saver window (one per process).
+BOOL InPreview;              // the saver window has a parent (the preview host)
+RECT SaverRect;              // the scene area in the saver window's client coordinates
+HWND SceneWindow;            // the current 3DOpenGLWnd child, or none
+UINT_PTR SceneRestartTimer;  // non-zero while timer 7 is armed
+// The banner up to its first zero byte; a field without one is cut at its
+// 2048 bytes, so nothing beyond the field is ever shown.
+char BannerText[content::kBannerSize + 1];
+int BannerLength;
+int32_t TickerSpan;    // width of SaverRect plus the text's; 0 until measured
+int32_t BannerHeight;  // height of the banner line; 0 until measured
+int32_t TickerOffset = kTickerStart;
+char ExitWebAddress[kExitWebAddressSize];
+char SaverDataPath[kPathBuffer];
+
+HINSTANCE InstanceOf(HWND hwnd) { return (HINSTANCE)GetWindowLongPtrA(hwnd, GWLP_HINSTANCE); }
+
+void SetScreenSaverActive(BOOL active) {
+  SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, active, nullptr, SPIF_SENDWININICHANGE);
+}
+
+void RegisterSceneClass(HINSTANCE instance) {
+  WNDCLASSA wc = {};
+  wc.style = 0;
+  wc.lpfnWndProc = SceneWindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
+  wc.lpszClassName = kSceneClass;
+  RegisterClassA(&wc);  // a class left from an earlier window serves as well
+}
+
+// The scene window as a disabled child over SaverRect, so that the mouse
+// input over it reaches the saver window; none when it refuses creation.
+HWND CreateSceneWindow(HWND saver) {
+  return CreateWindowExA(0, kSceneClass, "",
+                         WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                         0, 0, SaverRect.right, SaverRect.bottom, saver, nullptr, InstanceOf(saver),
+                         nullptr);
+}
+
+// Reads the banner from the content file. Returns 0 when the file does not
+// open.
+int ReadBanner(HINSTANCE instance) {
+  if (!BuildSaverDataPath(instance, SaverDataPath)) return 0;
+  HFILE file = OpenSaverDataFile(SaverDataPath);
+  if (file == HFILE_ERROR) return 0;
+  std::string banner = content::ReadBannerText(ContentFileOf(&file));
+  _lclose(file);
+  BannerLength = (int)banner.size();
+  memcpy(BannerText, banner.data(), banner.size());
+  BannerText[BannerLength] = '\0';
+  return 1;
+}
+
+// Measures the banner line in the desktop's default font and takes its
+// band off the bottom of the scene area.
+void MeasureBanner() {
+  HWND desktop = GetDesktopWindow();
+  HDC dc = GetDC(desktop);
+  RECT text = {0, 0, 0, 0};
+  BannerHeight = DrawTextA(dc, BannerText, BannerLength, &text, kBannerFormat | DT_CALCRECT);
+  TickerSpan = SaverRect.right + text.right;
+  ReleaseDC(desktop, dc);
+  SaverRect.bottom -= BannerHeight;
+}
+
+// Moves the banner one step, drawn straight on the screen in white on
+// black cells; the band is cleared each time the text starts again.
+void TickBanner() {
+  HDC dc = GetDC(nullptr);
+  if (StepTicker(&TickerOffset, TickerSpan))
+    PatBlt(dc, 0, SaverRect.bottom, SaverRect.right, BannerHeight, BLACKNESS);
+  COLORREF background = SetBkColor(dc, RGB(0, 0, 0));
+  COLORREF foreground = SetTextColor(dc, RGB(255, 255, 255));
+  RECT at = {SaverRect.right + TickerOffset, SaverRect.bottom, 0, 0};
+  DrawTextA(dc, BannerText, BannerLength, &at, kBannerFormat);
+  SetTextColor(dc, foreground);
+  SetBkColor(dc, background);
+  ReleaseDC(nullptr, dc);
+}
+
+void OpenExitWebAddress(HWND owner) {
+  SHELLEXECUTEINFOA info = {};
+  info.cbSize = sizeof info;
+  info.hwnd = owner;
+  info.lpVerb = "open";
+  info.lpFile = ExitWebAddress;
+  info.nShow = SW_SHOWMAXIMIZED;
+  if (!ShellExecuteExA(&info))
+    MessageBoxA(nullptr, "Could not connect to this site.", ExitWebAddress, MB_ICONERROR);
+}
+
+// On Windows 95/98/Me always; after Windows 2000 only for a saver that is
+// not password-protected, so that the page does not open on a locked desktop.
+void MaybeOpenExitWebAddress(HWND owner) {
+  OSVERSIONINFOA version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  GetVersionExA(&version);
+  switch (ExitWebRuleFor(version.dwPlatformId, version.dwMajorVersion, version.dwMinorVersion)) {
+    case ExitWebRule::Open:
+      OpenExitWebAddress(owner);
+      break;
+    case ExitWebRule::OpenIfNotSecure:
+      if (!IsSaverSecure()) OpenExitWebAddress(owner);
+      break;
+    case ExitWebRule::Never:
+      break;
+  }
+}
+
+LRESULT OnCreate(HWND hwnd) {
+  const HWND parent = GetParent(hwnd);
+  InPreview = parent != nullptr;
+  if (InPreview) {
+    GetClientRect(parent, &SaverRect);
+    SetScreenSaverActive(FALSE);
+  } else {
+    SetRect(&SaverRect, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  }
+  RegisterSceneClass(InstanceOf(hwnd));
+  if (!ReadBanner(InstanceOf(hwnd))) {
+    // No window follows, so the preview's end cannot switch it back on.
+    if (InPreview) SetScreenSaverActive(TRUE);
+    return -1;
+  }
+  strncpy(ExitWebAddress, kExitWebAddressSetting, kExitWebAddressSize - 1);
+  if (BannerLength && !InPreview) MeasureBanner();
+  SceneWindow = CreateSceneWindow(hwnd);
+  if (BannerLength) SetTimer(hwnd, kBannerTimer, kBannerPeriod, nullptr);
+  return 0;
+}
+
+void OnTimer(HWND hwnd, UINT_PTR id) {
+  if (id == kBannerTimer && BannerLength) {
+    if (TickerSpan) TickBanner();
+    return;
+  }
+  KillTimer(hwnd, kSceneRestartTimer);
+  SceneRestartTimer = 0;
+  if (!SceneWindow) SceneWindow = CreateSceneWindow(hwnd);
+}
+
+void OnKillFocus(HWND hwnd) {
+  if (SceneRestartTimer) KillTimer(hwnd, kSceneRestartTimer);
+  if (SceneWindow) {
+    DestroyWindow(SceneWindow);
+    SceneWindow = nullptr;
+  }
+  if (ExitWebAddress[0]) MaybeOpenExitWebAddress(hwnd);
+}
+
+void OnDestroy(HWND hwnd) {
+  if (InPreview) SetScreenSaverActive(TRUE);
+  if (BannerLength) KillTimer(hwnd, kBannerTimer);
+}
+
+}  // namespace
 
 extern "C" __declspec(dllexport) LRESULT WINAPI ScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp,
                                                                 LPARAM lp) {
+  switch (msg) {
+    case WM_CREATE:
+      if (OnCreate(hwnd) < 0) return -1;
+      break;
+    case WM_TIMER:
+      OnTimer(hwnd, wp);
+      break;
+    case WM_SETFOCUS:
+      SceneRestartTimer = SetTimer(hwnd, kSceneRestartTimer, kSceneRestartDelay, nullptr);
+      break;
+    case WM_KILLFOCUS:
+      OnKillFocus(hwnd);
+      break;
+    case WM_DESTROY:
+      OnDestroy(hwnd);
+      break;
+  }
   return DefScreenSaverProc(hwnd, msg, wp, lp);
 }
