@@ -94,10 +94,12 @@ class SceneFrame : public ::testing::Test {
     ASSERT_NE(RegisterClassA(&wc), 0);
     RECT r = {0, 0, kSize, kSize};
     AdjustWindowRect(&r, WS_POPUP, FALSE);
-    window_ = CreateWindowExA(0, class_name_.c_str(), "scene", WS_POPUP | WS_VISIBLE, 0, 0,
+    // Never activated, so that a full-screen saver another test runs stays.
+    window_ = CreateWindowExA(WS_EX_NOACTIVATE, class_name_.c_str(), "scene", WS_POPUP, 0, 0,
                               r.right - r.left, r.bottom - r.top, nullptr, nullptr, wc.hInstance,
                               nullptr);
     ASSERT_NE(window_, nullptr);
+    ShowWindow(window_, SW_SHOWNOACTIVATE);
 
     SceneSettings = {};
     PictureSlots = {};

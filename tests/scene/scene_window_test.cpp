@@ -90,8 +90,10 @@ class SceneWindowTest : public testing::Test {
   // preview puts one more window between them, as a preview host would.
   HWND Open(const writer::SaverContent &c, int width = kHostSize, bool preview = false) {
     EXPECT_TRUE(fixture::WriteSaverData(data_path, c));
-    host = CreateWindowExA(0, "SceneTestHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, width,
+    // Never activated, so that a full-screen saver another test runs stays.
+    host = CreateWindowExA(WS_EX_NOACTIVATE, "SceneTestHost", "host", WS_POPUP, 0, 0, width,
                            kHostSize, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ShowWindow(host, SW_SHOWNOACTIVATE);
     HWND parent = host;
     if (preview)
       parent = middle = CreateWindowExA(0, "SceneTestHost", "", WS_CHILD | WS_VISIBLE, 0, 0,
