@@ -1,0 +1,242 @@
+// A saver's whole life with the real programs only: made by makesaver from
+// photographs and two songs, installed by installsaver, run full screen and
+// in a preview host, configured, run again without sound, and removed by
+// the uninstaller from its uninstall entry.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dialog_driver.h"
+#include "jpeg_fixture.h"
+#include "saver_harness.h"
+#include "song_fixture.h"
+#include "win_fixture.h"
+
+namespace {
+
+constexpr DWORD kWaitMs = 30000;
+constexpr char kUninstallRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+// The machine's own path of a Windows path, for the native makesaver.
+std::string UnixPath(const std::string &path) {
+  using ToUnix = char *(CDECL *)(const WCHAR *);
+  auto to_unix = (ToUnix)(void *)GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name");
+  if (!to_unix) return "";
+  WCHAR wide[MAX_PATH];
+  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
+  char *unix_path = to_unix(wide);
+  std::string result = unix_path ? unix_path : "";
+  HeapFree(GetProcessHeap(), 0, unix_path);
+  return result;
+}
+
+std::string Quoted(const std::string &s) { return "\"" + s + "\""; }
+
+// Runs command_line and returns what it wrote to its standard output.
+std::string RunForOutput(const std::string &command_line) {
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE read_end, write_end;
+  if (!CreatePipe(&read_end, &write_end, &sa, 0)) return "";
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = write_end;
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION pi = {};
+  std::vector<char> cmd(command_line.begin(), command_line.end());
+  cmd.push_back('\0');
+  std::string out;
+  if (CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    CloseHandle(write_end);
+    write_end = nullptr;
+    char buf[512];
+    DWORD got;
+    while (::ReadFile(read_end, buf, sizeof buf, &got, nullptr) && got) out.append(buf, got);
+    WaitForSingleObject(pi.hProcess, kWaitMs);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+  if (write_end) CloseHandle(write_end);
+  CloseHandle(read_end);
+  return out;
+}
+
+// "key=value" lines.
+std::string Field(const std::string &output, const std::string &key) {
+  size_t at = output.find(key + "=");
+  if (at == std::string::npos) return "";
+  size_t end = output.find_first_of("\r\n", at);
+  return output.substr(at + key.size() + 1, end == std::string::npos ? end : end - at - key.size() - 1);
+}
+
+std::string TextValue(HKEY root, const std::string &key, const char *name) {
+  char buf[1024] = "";
+  DWORD size = sizeof buf - 1;
+  HKEY h;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return "";
+  RegQueryValueExA(h, name, nullptr, nullptr, (BYTE *)buf, &size);
+  RegCloseKey(h);
+  return buf;
+}
+
+// Two photographs: Debian's sample backgrounds when they are there, else
+// pictures made here.
+std::vector<std::string> Photographs(const fixture::ScratchFolder &scratch) {
+  std::vector<std::string> found;
+  const std::string folder = "Z:\\usr\\share\\backgrounds\\mate\\nature\\";
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((folder + "*.jpg").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do found.push_back(folder + fd.cFileName);
+    while (found.size() < 2 && FindNextFileA(h, &fd));
+    FindClose(h);
+  }
+  for (int i = (int)found.size(); i < 2; i++) {
+    std::string path = scratch / ("photo" + std::to_string(i) + ".jpg");
+    fixture::WriteFile(path, fixture::EncodeJpeg(800, 600, [i](int x, int y) {
+      return fixture::Rgb{(uint8_t)(x / 4), (uint8_t)(y / 3), (uint8_t)(120 * i)};
+    }));
+    found.push_back(path);
+  }
+  return found;
+}
+
+// The songs' list box is there while music plays.
+bool MusicPlays(HWND saver) {
+  HWND scene = harness::FindChild(saver, "3DOpenGLWnd");
+  return scene && FindWindowExA(scene, nullptr, "LISTBOX", "For Songs") != nullptr;
+}
+
+TEST(SaverLife, MadeInstalledRunConfiguredAndRemoved) {
+  fixture::ScratchFolder scratch("life");
+  const std::string name = fixture::UniqueName("Life Saver ");
+
+  // Made: the photographs, two songs and the program, laid out by makesaver.
+  const std::string made = scratch / "made";
+  ASSERT_TRUE(CreateDirectoryA(made.c_str(), nullptr));
+  std::string command = fixture::Deliverable("makesaver") + " --folder " + Quoted(UnixPath(made)) +
+                        " --name " + Quoted(name) + " --program " +
+                        Quoted(UnixPath(fixture::Deliverable("ORVELL.scr"))) +
+                        " --banner \"A whole life\" --copies 1 --spin 1,2,0";
+  for (const std::string &photo : Photographs(scratch)) command += " --picture " + Quoted(UnixPath(photo));
+  for (int i = 0; i < 2; i++) {
+    std::string song = scratch / ("song" + std::to_string(i) + ".wav");
+    fixture::WriteFile(song, fixture::WavSong(1500));
+    command += " --song " + Quoted(UnixPath(song));
+  }
+  // A native program: Wine starts it as one, passes it the arguments and
+  // does not wait for it, so the test waits for its last file, whole.
+  const std::string last_song = made + "\\juk00002.wav";
+  const size_t song_size = fixture::WavSong(1500).size();
+  fixture::RunProcess(command, kWaitMs);
+  ASSERT_TRUE(harness::WaitUntil([&] {
+    std::string bytes;
+    return fixture::ReadFile(last_song, &bytes) && bytes.size() == song_size;
+  }, kWaitMs)) << command;
+  ASSERT_TRUE(fixture::FileExists(made + "\\" + name + ".dat"));
+
+  // Installed.
+  const std::string installed = RunForOutput(fixture::Deliverable("installsaver.exe") + " \"" +
+                                             made + "\" \"" + name + "\"");
+  const std::string saver = Field(installed, "saver"), data = Field(installed, "data"),
+                    install = Field(installed, "install");
+  ASSERT_FALSE(saver.empty()) << installed;
+  const std::string uninstall_key = kUninstallRoot + name;
+  const std::string uninstall = TextValue(HKEY_LOCAL_MACHINE, uninstall_key, "UninstallString");
+  ASSERT_FALSE(uninstall.empty());
+  EXPECT_NE(TextValue(HKEY_CURRENT_USER, "Control Panel\\Desktop", "SCRNSAVE.EXE"), "");
+  EXPECT_TRUE(fixture::FileExists(data + "\\juk00001.wav"));
+
+  {  // Full screen: the scene, the banner band and the songs.
+    harness::SaverProcess run(saver, "/s");
+    HWND window = harness::WaitForFullScreenSaver(run.pid(), kWaitMs);
+    ASSERT_NE(window, nullptr);
+    RECT scene = harness::RectInParent(harness::FindChild(window, "3DOpenGLWnd"));
+    const int line = harness::BannerLineHeight("A whole life");
+    EXPECT_EQ(scene.bottom, GetSystemMetrics(SM_CYSCREEN) - line);
+    EXPECT_TRUE(harness::WaitUntil([&] { return MusicPlays(window); }, kWaitMs));
+    // The banner enters from the right within a few ticks.
+    const int band = GetSystemMetrics(SM_CYSCREEN) - line, width = GetSystemMetrics(SM_CXSCREEN);
+    EXPECT_TRUE(harness::WaitUntil([&] {
+      harness::Capture c = harness::CaptureScreen(width - 200, band, 200, line);
+      for (uint32_t p : c.pixels)
+        if (p & 0xFFFFFF) return true;
+      return false;
+    }, kWaitMs));
+    harness::PressKey(VK_SPACE);
+    EXPECT_TRUE(run.WaitForExit(kWaitMs));
+  }
+
+  {  // In a preview host: the scene, no songs.
+    driver::HostWindow host;
+    harness::SaverProcess preview(saver, "/p " + std::to_string((UINT_PTR)host.handle()));
+    HWND child = nullptr;
+    ASSERT_TRUE(harness::WaitUntil([&] {
+      child = harness::FindChild(host.handle(), "WindowsScreenSaverClass");
+      return child && harness::FindChild(child, "3DOpenGLWnd");
+    }, kWaitMs));
+    EXPECT_EQ(harness::WindowText(child), "Preview");
+    harness::Pump(500);
+    EXPECT_FALSE(MusicPlays(child));
+    DestroyWindow(host.handle());  // the preview ends with its host
+    EXPECT_TRUE(preview.WaitForExit(kWaitMs));
+  }
+
+  {  // Configured: "&Enable Sound" cleared, OK.
+    driver::HostWindow host;
+    driver::SaverProcess config(saver, host.Argument());
+    HWND dialog = config.WaitForDialog(name + " Screen Saver");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(driver::IsChecked(dialog, 1003));
+    SendMessageA(GetDlgItem(dialog, 1003), BM_SETCHECK, BST_UNCHECKED, 0);
+    driver::Press(dialog, IDOK);
+    EXPECT_GE(config.WaitForExit(), 0);
+    DWORD sound = 1;
+    ASSERT_TRUE(driver::ReadSound(name, &sound));
+    EXPECT_EQ(sound, 0u);
+  }
+
+  {  // Full screen again: no song plays.
+    harness::SaverProcess run(saver, "/s");
+    HWND window = harness::WaitForFullScreenSaver(run.pid(), kWaitMs);
+    ASSERT_NE(window, nullptr);
+    harness::Pump(1500);
+    EXPECT_FALSE(MusicPlays(window));
+    harness::PressKey(VK_SPACE);
+    EXPECT_TRUE(run.WaitForExit(kWaitMs));
+  }
+
+  // Removed, silently, from the uninstall entry; its batch file runs in the
+  // root of the install folder's drive.
+  EXPECT_EQ(fixture::RunProcess(uninstall + " /S", kWaitMs, install), 0);
+  EXPECT_TRUE(harness::WaitUntil([&] { return !fixture::FileExists(install); }, 90000))
+      << "the uninstaller and its folder go once it has ended";
+  EXPECT_TRUE(harness::WaitUntil([&] { return !fixture::FileExists("C:\\DelUS.bat"); }, 30000));
+  EXPECT_FALSE(fixture::FileExists(saver));
+  EXPECT_FALSE(fixture::FileExists(data + "\\" + name + ".dat"));
+  EXPECT_FALSE(fixture::FileExists(data + "\\juk00001.wav"));
+  EXPECT_FALSE(fixture::FileExists(data + "\\juk00002.wav"));
+  EXPECT_FALSE(driver::KeyExists(HKEY_LOCAL_MACHINE, uninstall_key));
+  EXPECT_FALSE(driver::KeyExists(HKEY_CURRENT_USER, driver::SettingsKey(name)));
+  // What stays is what the uninstaller never names: the empty data folder
+  // (it deletes the listed files, not their folders) and the screen-saver
+  // choice of the desktop settings, which now names a missing file.
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((data + "\\*").c_str(), &fd);
+  int entries = 0;
+  if (h != INVALID_HANDLE_VALUE) {
+    do entries += strcmp(fd.cFileName, ".") && strcmp(fd.cFileName, "..");
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+  }
+  EXPECT_EQ(entries, 0);
+  RemoveDirectoryA(data.c_str());
+}
+
+}  // namespace
