@@ -41,6 +41,7 @@
 namespace {
 
 constexpr int kMaxFields = 64;
+constexpr DWORD kWritePiece = 1 << 20;
 
 double NowMs() {
   LARGE_INTEGER f, c;
@@ -269,19 +270,23 @@ DWORD WINAPI SampleMemory(void *arg) {
 
 // What the order of work must hold at once, in MiB, for the pictures of
 // the content file and the texture sides the window made; fixed is what a
-// scene without pictures holds (its context and buffers).
-double RequiredMiB(const content::SceneContent &scene, double fixed) {
+// scene without pictures holds (its context and buffers). *with_platform
+// adds the two images Wine's StretchDIBits makes of its own while it
+// stretches one picture: the picture converted to 32 bits, and the
+// stretched square before it is copied into the DIB section.
+double RequiredMiB(const content::SceneContent &scene, double fixed, double *with_platform) {
   const int used = content::PictureSlotsUsed(scene.settings.PictureCount);
-  std::vector<double> dib(used, 0), rows(used, 0), tex(used, 0);
+  std::vector<double> dib(used, 0), rows(used, 0), tex(used, 0), converted(used, 0);
   for (int i = 0; i < used; i++) {
     uint32_t w = 0, h = 0;
     if (scene.jpeg_offsets[i] && JpegSize(DataPath().c_str(), (int32_t)scene.jpeg_offsets[i], &w, &h)) {
       rows[i] = BmpRowsBytes(w, h) / 1048576.0;
       dib[i] = rows[i] + 40 / 1048576.0;
+      converted[i] = 4.0 * w * h / 1048576.0;
     }
     tex[i] = (double)PictureSlots[i].side * PictureSlots[i].side * 4 / 1048576.0;
   }
-  double need = 0, held = 0;
+  double need = 0, platform = 0, held = 0;
   for (int k = 0; k < used; k++) {  // decoding picture k, then its block
     need = std::max(need, held + rows[k]);
     held += dib[k];
@@ -293,15 +298,19 @@ double RequiredMiB(const content::SceneContent &scene, double fixed) {
     largest = std::max(largest, tex[i]);
     held -= dib[i];
     need = std::max(need, fixed + held + dib[i] + textures);
+    platform = std::max(platform, fixed + held + dib[i] + textures + converted[i] + tex[i]);
   }
   // The list's copy of every texture, and while a frame is drawn the one
   // texture image the context holds.
-  return std::max(need, fixed + 2 * textures + largest);
+  need = std::max(need, fixed + 2 * textures + largest);
+  *with_platform = std::max(need, platform);
+  return need;
 }
 
 // The start-up's private memory. Fields: before, peak and after (MiB, the
 // peak sampled during the start-up), when the peak came (ms), what the
-// order of work must hold (MiB) and the peak working set growth (MiB).
+// order of work must hold (MiB), the peak working set growth (MiB), and
+// what it must hold with the platform's own copies (MiB).
 int ChildMemory(const char *result, double fixed) {
   HWND host = OpenHost();
   MemorySampler sampler;
@@ -321,8 +330,10 @@ int ChildMemory(const char *result, double fixed) {
   const double after = PrivateMiB();
   content::SceneContent content;
   if (!ReadContent(&content)) return 1;
-  WriteResult(result, {before, std::max(sampler.peak, after), after, sampler.peak_at,
-                       RequiredMiB(content, fixed), PeakWorkingSetMiB() - working_before});
+  double with_platform = 0;
+  const double required = RequiredMiB(content, fixed, &with_platform);
+  WriteResult(result, {before, std::max(sampler.peak, after), after, sampler.peak_at, required,
+                       PeakWorkingSetMiB() - working_before, with_platform});
   DestroyWindow(host);
   return 0;
 }
@@ -410,7 +421,7 @@ int ChildStages(const char *result) {
 
 // The floors: each stage's unavoidable work done alone, in the creation's
 // order on the same pictures, holding what it holds. Per picture: the
-// library's bare decode to memory, one write of a file of the BMP's size
+// library's bare decode to memory, the writing of a file of the BMP's size
 // (by the same path, so the file is replaced as the temporary file is) and
 // one read of it into fresh memory; then per picture one StretchDIBits of
 // those rows into a fresh DIB section of the texture's side and one
@@ -453,7 +464,10 @@ int ChildFloors(const char *result) {
     t = NowMs();
     HANDLE f = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    WriteFile(f, out, bytes, &done, nullptr);
+    // In pieces of 1 MiB: under Wine one write of the whole file is at
+    // times many times slower.
+    for (DWORD at = 0; at < bytes; at += kWritePiece)
+      WriteFile(f, out + at, std::min(kWritePiece, bytes - at), &done, nullptr);
     CloseHandle(f);
     write += NowMs() - t;
     VirtualFree(out, 0, MEM_RELEASE);
@@ -683,7 +697,7 @@ int Startup(int runs, const std::string &photos) {
     snprintf(fixed, sizeof fixed, "%.3f", fixed_mib);
     rows.push_back({Medians(whole), Medians(stages), Medians(floors), RunChild("memory", fixed)});
     if (rows.back().whole.size() < 4 || rows.back().stages.size() < 7 ||
-        rows.back().floors.size() < 7 || rows.back().memory.size() < 6) {
+        rows.back().floors.size() < 7 || rows.back().memory.size() < 7) {
       fprintf(stderr, "bench_scene: the start-up of %d x %s failed\n", c.count, c.label);
       return 1;
     }
@@ -721,13 +735,14 @@ int Startup(int runs, const std::string &photos) {
   printf("\nPeak private memory during start-up (MiB above the process before it), against "
          "what the order of work must hold at once (the scene without pictures holds %.0f MiB):\n\n",
          fixed_mib);
-  printf("| pictures | peak | at (ms) | must hold | peak / must hold | beyond | after start-up |\n");
-  printf("|---|---:|---:|---:|---:|---:|---:|\n");
+  printf("| pictures | peak | at (ms) | must hold | peak / must hold | with StretchDIBits' own "
+         "copies | peak / that | after start-up |\n");
+  printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
   for (size_t i = 0; i < rows.size(); i++) {
     const std::vector<double> &m = rows[i].memory;
     const double peak = m[1] - m[0];
-    printf("| %d × %s | %.0f | %.0f | %.0f | %.2f | %.0f | %.0f |\n", configs[i].count,
-           configs[i].label, peak, m[3], m[4], peak / m[4], std::max(0.0, peak - m[4]), m[2] - m[0]);
+    printf("| %d × %s | %.0f | %.0f | %.0f | %.2f | %.0f | %.2f | %.0f |\n", configs[i].count,
+           configs[i].label, peak, m[3], m[4], peak / m[4], m[6], peak / m[6], m[2] - m[0]);
   }
   fflush(stdout);
   return 0;
