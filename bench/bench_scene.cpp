@@ -421,9 +421,9 @@ int ChildStages(const char *result) {
 
 // The floors: each stage's unavoidable work done alone, in the creation's
 // order on the same pictures, holding what it holds. Per picture: the
-// library's bare decode to memory, the writing of a file of the BMP's size
-// (by the same path, so the file is replaced as the temporary file is) and
-// one read of it into fresh memory; then per picture one StretchDIBits of
+// library's bare decode to memory, the writing of those bytes as a file of
+// the BMP's size (by the same path, so the file is replaced as the
+// temporary file is) and one read of it into fresh memory; then per picture one StretchDIBits of
 // those rows into a fresh DIB section of the texture's side and one
 // word-wide pass over its alpha bytes; then one list compile of the
 // textures and the uploads of one call of it. The context these need is
@@ -451,26 +451,32 @@ int ChildFloors(const char *result) {
     Picture &p = pictures[i];
     const int32_t offset = (int32_t)content.jpeg_offsets[i];
     if (!offset || !JpegSize(data.c_str(), offset, &p.width, &p.height)) continue;
-    t = NowMs();
-    BareDecode(data.c_str(), offset);
-    bare += NowMs() - t;
-
+    // The file is replaced before the picture is decoded, as the
+    // extraction does: the replacement waits for what the platform still
+    // writes of the one before.
     const DWORD bytes = (DWORD)(54 + BmpRowsBytes(p.width, p.height));
-    BYTE *out = (BYTE *)VirtualAlloc(nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
-    p.rows = (BYTE *)VirtualAlloc(nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
-    if (!out || !p.rows) return 1;
-    for (DWORD b = 0; b < bytes; b += 4096) out[b] = (BYTE)b;
-    DWORD done = 0;
     t = NowMs();
     HANDLE f = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    // In pieces of 1 MiB: under Wine one write of the whole file is at
-    // times many times slower.
+    write += NowMs() - t;
+    t = NowMs();
+    unsigned char *decoded = BareDecode(data.c_str(), offset, bytes);
+    bare += NowMs() - t;
+    if (!decoded) {
+      CloseHandle(f);
+      return 1;
+    }
+    // The decoded rows as the file's bytes, in pieces of 1 MiB: under Wine
+    // one write of the whole file is at times many times slower.
+    DWORD done = 0;
+    t = NowMs();
     for (DWORD at = 0; at < bytes; at += kWritePiece)
-      WriteFile(f, out + at, std::min(kWritePiece, bytes - at), &done, nullptr);
+      WriteFile(f, decoded + at, std::min(kWritePiece, bytes - at), &done, nullptr);
     CloseHandle(f);
     write += NowMs() - t;
-    VirtualFree(out, 0, MEM_RELEASE);
+    free(decoded);
+    p.rows = (BYTE *)VirtualAlloc(nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+    if (!p.rows) return 1;
     t = NowMs();
     f = CreateFileA(temp.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                     FILE_ATTRIBUTE_NORMAL, nullptr);

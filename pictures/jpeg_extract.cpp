@@ -56,7 +56,10 @@ struct BmpWriter {
 };
 
 constexpr uint32_t kBmpHeaderSize = 14 + 40;
-constexpr size_t kStreamBufferSize = 64 * 1024;
+// The streams' buffers: the data file is read 4 KiB at a time by the
+// library's source; the BMP file is written a row at a time.
+constexpr size_t kDataBufferSize = 64 * 1024;
+constexpr size_t kBmpBufferSize = 1024 * 1024;
 
 void PutLE16(unsigned char *at, uint32_t value) {
   at[0] = (unsigned char)value;
@@ -212,7 +215,7 @@ int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset
   // Both streams get buffers larger than the run-time's few KiB, so that the
   // files move in fewer, larger reads and writes. Without the memory for
   // one a stream keeps its own buffer.
-  setvbuf(data, nullptr, _IOFBF, kStreamBufferSize);
+  setvbuf(data, nullptr, _IOFBF, kDataBufferSize);
   // A negative offset names no stream; a failed seek would otherwise leave
   // the file at its start and decode whatever stream lies there.
   if (offset < 0 || fseek(data, offset, SEEK_SET) != 0) {
@@ -224,7 +227,7 @@ int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset
     fclose(data);
     return 0;
   }
-  setvbuf(bmp, nullptr, _IOFBF, kStreamBufferSize);
+  setvbuf(bmp, nullptr, _IOFBF, kBmpBufferSize);
 
   jpeg_decompress_struct cinfo;
   ExtractErrorManager err;
