@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr int kMaxFields = 64;
+constexpr size_t kMaxFields = 1024;  // in one result file
 constexpr DWORD kWritePiece = 1 << 20;
 
 double NowMs() {
@@ -557,8 +557,10 @@ int ChildFloors(const char *result) {
 }
 
 // The frame cost in steady state, for each shape and texture size with 0,
-// 1 and 2 copies. Fields per case: texture side, shape's picture count,
-// copies, wall ms and CPU ms per frame.
+// 1 and 2 copies: frames drawn back to back, each after a timer tick, with
+// the object at the nearest distance (the most pixels) and every object
+// circling and spinning. Fields per case: texture side, shape's picture
+// count, copies, wall ms and CPU ms per frame.
 int ChildFrames(const char *result, const std::string &photos) {
   std::vector<double> fields;
   for (const char *size : {"05mp", "2mp", "12mp"}) {
@@ -624,7 +626,7 @@ std::vector<double> RunChild(const std::string &mode, const std::string &arg = "
   FILE *f = fopen(result.c_str(), "r");
   if (!f) return fields;
   double v;
-  while ((int)fields.size() < 10 * kMaxFields && fscanf(f, "%lf", &v) == 1) fields.push_back(v);
+  while (fields.size() < kMaxFields && fscanf(f, "%lf", &v) == 1) fields.push_back(v);
   fclose(f);
   DeleteFileA(result.c_str());
   return fields;
@@ -652,9 +654,31 @@ struct Config {
 int Startup(int runs, const std::string &photos);
 int Frames(const std::string &photos);
 
+// The OpenGL implementation's renderer and version, from a context of a
+// window of its own.
+std::string Renderer() {
+  HWND host = OpenHost();
+  HWND window = OpenChild(host, "BenchStageWnd");
+  HDC dc = GetDC(window);
+  ChooseScenePixelFormat(dc);
+  HGLRC context = wglCreateContext(dc);
+  wglMakeCurrent(dc, context);
+  const char *renderer = (const char *)glGetString(GL_RENDERER);
+  const char *version = (const char *)glGetString(GL_VERSION);
+  std::string text = std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(context);
+  ReleaseDC(window, dc);
+  DestroyWindow(host);
+  return text;
+}
+
 int Parent(int runs, const std::string &photos, const std::string &part) {
-  printf("Screen %d x %d, %d runs of each start-up, each in a fresh process; medians.\n\n",
-         ScreenWidth(), ScreenHeight(), runs);
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  printf("%s; %lu processors; screen %d x %d. %d runs of each start-up, each in a fresh "
+         "process; medians.\n\n",
+         Renderer().c_str(), system.dwNumberOfProcessors, ScreenWidth(), ScreenHeight(), runs);
   fflush(stdout);
 
   if (part != "frames" && Startup(runs, photos) != 0) return 1;
