@@ -748,7 +748,7 @@ int Startup(int runs, const std::string &photos) {
     double staged = 0;
     for (int k = 0; k < 7; k++) staged += s[k];
     const double floors = sum_of_floors(rows[i].floors);
-    printf("| %d × %s | %.0f | %.0f | %.0f | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f | %.0f | %.2f |\n",
+    printf("| %d x %s | %.0f | %.0f | %.0f | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f | %.0f | %.2f |\n",
            configs[i].count, configs[i].label, w[0], s[0], s[1], s[2], s[3], s[4], s[5], s[6],
            w[0] - staged, floors, w[0] / floors);
   }
@@ -758,7 +758,7 @@ int Startup(int runs, const std::string &photos) {
   printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (size_t i = 0; i < rows.size(); i++) {
     const std::vector<double> &f = rows[i].floors;
-    printf("| %d × %s | %.0f | %.0f | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f | %.0f |\n",
+    printf("| %d x %s | %.0f | %.0f | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f | %.0f |\n",
            configs[i].count, configs[i].label, f[0], f[1], f[2], f[3], f[4], f[5], f[6], empty[0],
            sum_of_floors(f));
   }
@@ -771,7 +771,7 @@ int Startup(int runs, const std::string &photos) {
   for (size_t i = 0; i < rows.size(); i++) {
     const std::vector<double> &m = rows[i].memory;
     const double peak = m[1] - m[0];
-    printf("| %d × %s | %.0f | %.0f | %.0f | %.2f | %.0f | %.2f | %.0f |\n", configs[i].count,
+    printf("| %d x %s | %.0f | %.0f | %.0f | %.2f | %.0f | %.2f | %.0f |\n", configs[i].count,
            configs[i].label, peak, m[3], m[4], peak / m[4], m[6], peak / m[6], m[2] - m[0]);
   }
   fflush(stdout);
