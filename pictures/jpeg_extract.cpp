@@ -94,18 +94,6 @@ JSAMPARRAY NextImageRowForRead(j_decompress_ptr cinfo, BmpWriter *w) {
 // The row is already in place, in BMP order.
 void PutBgrRows(j_decompress_ptr, BmpWriter *, JDIMENSION) {}
 
-void PutRgbRows(j_decompress_ptr cinfo, BmpWriter *w, JDIMENSION rows) {
-  for (JDIMENSION r = 0; r < rows; r++) {
-    JSAMPROW out = NextImageRow(cinfo, w);
-    const JSAMPLE *in = w->buffer[0];
-    for (JDIMENSION x = cinfo->output_width; x > 0; x--, in += 3, out += 3) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-    }
-  }
-}
-
 void PutGrayRows(j_decompress_ptr cinfo, BmpWriter *w, JDIMENSION rows) {
   for (JDIMENSION r = 0; r < rows; r++) {
     JSAMPROW out = NextImageRow(cinfo, w);
@@ -174,9 +162,9 @@ BmpWriter *CreateBmpWriter(j_decompress_ptr cinfo) {
   w->start_output = StartBmp;
   w->finish_output = FinishBmp;
   w->rows_for_read = SampleBuffer;
-  // A colour stream the library would deliver as red, green, blue it can
-  // deliver as blue, green, red, the same samples in the BMP's order: the
-  // rows are then decoded straight into the whole image.
+  // A colour stream the library would deliver as red, green, blue it
+  // delivers as blue, green, red, the same samples in the BMP's order: its
+  // rows are decoded straight into the whole image, with nothing to copy.
   if (cinfo->out_color_space == JCS_RGB) cinfo->out_color_space = JCS_EXT_BGR;
   jpeg_calc_output_dimensions(cinfo);
   switch (cinfo->out_color_space) {
@@ -184,7 +172,6 @@ BmpWriter *CreateBmpWriter(j_decompress_ptr cinfo) {
       w->rows_for_read = NextImageRowForRead;
       w->put_pixel_rows = PutBgrRows;
       break;
-    case JCS_RGB: w->put_pixel_rows = PutRgbRows; break;
     case JCS_GRAYSCALE: w->put_pixel_rows = PutGrayRows; break;
     case JCS_CMYK: w->put_pixel_rows = PutCmykRows; break;
     default: ERREXIT(cinfo, JERR_CONVERSION_NOTIMPL);
