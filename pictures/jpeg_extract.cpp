@@ -30,12 +30,17 @@ void ExtractErrorExit(j_common_ptr cinfo) {
 struct BmpWriter;
 using WriterStep = void (*)(j_decompress_ptr cinfo, BmpWriter *writer);
 using PutRowsStep = void (*)(j_decompress_ptr cinfo, BmpWriter *writer, JDIMENSION rows);
+using RowsStep = JSAMPARRAY (*)(j_decompress_ptr cinfo, BmpWriter *writer);
 
 // The BMP output module, allocated from the decompressor's image pool. A BMP
 // stores the bottom row first while the library delivers the top row first,
 // so every row is kept, already in BMP form, until the finish step.
 struct BmpWriter {
   WriterStep start_output;
+  // Where the library decodes the next row: the sample buffer, or, when the
+  // library delivers the BMP's own blue, green, red, the whole image's next
+  // row itself, which then needs no copy.
+  RowsStep rows_for_read;
   PutRowsStep put_pixel_rows;  // chosen by the colour space decoded
   WriterStep finish_output;
   FILE *output_file;
@@ -51,6 +56,10 @@ struct BmpWriter {
 };
 
 constexpr uint32_t kBmpHeaderSize = 14 + 40;
+// The streams' buffers: the data file is read 4 KiB at a time by the
+// library's source; the BMP file is written a row at a time.
+constexpr size_t kDataBufferSize = 64 * 1024;
+constexpr size_t kBmpBufferSize = 1024 * 1024;
 
 void PutLE16(unsigned char *at, uint32_t value) {
   at[0] = (unsigned char)value;
@@ -73,17 +82,17 @@ JSAMPROW NextImageRow(j_decompress_ptr cinfo, BmpWriter *w) {
   return rows[0];
 }
 
-void PutRgbRows(j_decompress_ptr cinfo, BmpWriter *w, JDIMENSION rows) {
-  for (JDIMENSION r = 0; r < rows; r++) {
-    JSAMPROW out = NextImageRow(cinfo, w);
-    const JSAMPLE *in = w->buffer[0];
-    for (JDIMENSION x = cinfo->output_width; x > 0; x--, in += 3, out += 3) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-    }
-  }
+JSAMPARRAY SampleBuffer(j_decompress_ptr, BmpWriter *w) { return w->buffer; }
+
+// The library writes only the row's data_width bytes, so the pad bytes
+// zeroed here stay zero.
+JSAMPARRAY NextImageRowForRead(j_decompress_ptr cinfo, BmpWriter *w) {
+  w->buffer[0] = NextImageRow(cinfo, w);
+  return w->buffer;
 }
+
+// The row is already in place, in BMP order.
+void PutBgrRows(j_decompress_ptr, BmpWriter *, JDIMENSION) {}
 
 void PutGrayRows(j_decompress_ptr cinfo, BmpWriter *w, JDIMENSION rows) {
   for (JDIMENSION r = 0; r < rows; r++) {
@@ -152,9 +161,17 @@ BmpWriter *CreateBmpWriter(j_decompress_ptr cinfo) {
                                                          sizeof(BmpWriter));
   w->start_output = StartBmp;
   w->finish_output = FinishBmp;
+  w->rows_for_read = SampleBuffer;
+  // A colour stream the library would deliver as red, green, blue it
+  // delivers as blue, green, red, the same samples in the BMP's order: its
+  // rows are decoded straight into the whole image, with nothing to copy.
+  if (cinfo->out_color_space == JCS_RGB) cinfo->out_color_space = JCS_EXT_BGR;
   jpeg_calc_output_dimensions(cinfo);
   switch (cinfo->out_color_space) {
-    case JCS_RGB: w->put_pixel_rows = PutRgbRows; break;
+    case JCS_EXT_BGR:
+      w->rows_for_read = NextImageRowForRead;
+      w->put_pixel_rows = PutBgrRows;
+      break;
     case JCS_GRAYSCALE: w->put_pixel_rows = PutGrayRows; break;
     case JCS_CMYK: w->put_pixel_rows = PutCmykRows; break;
     default: ERREXIT(cinfo, JERR_CONVERSION_NOTIMPL);
@@ -182,6 +199,10 @@ BmpWriter *CreateBmpWriter(j_decompress_ptr cinfo) {
 int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset) {
   FILE *data = fopen(data_path, "rb");
   if (!data) return 0;
+  // Both streams get buffers larger than the run-time's few KiB, so that the
+  // files move in fewer, larger reads and writes. Without the memory for
+  // one a stream keeps its own buffer.
+  setvbuf(data, nullptr, _IOFBF, kDataBufferSize);
   // A negative offset names no stream; a failed seek would otherwise leave
   // the file at its start and decode whatever stream lies there.
   if (offset < 0 || fseek(data, offset, SEEK_SET) != 0) {
@@ -193,6 +214,7 @@ int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset
     fclose(data);
     return 0;
   }
+  setvbuf(bmp, nullptr, _IOFBF, kBmpBufferSize);
 
   jpeg_decompress_struct cinfo;
   ExtractErrorManager err;
@@ -213,7 +235,8 @@ int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset
   jpeg_start_decompress(&cinfo);
   writer->start_output(&cinfo, writer);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JDIMENSION rows = jpeg_read_scanlines(&cinfo, writer->buffer, writer->buffer_height);
+    JDIMENSION rows = jpeg_read_scanlines(&cinfo, writer->rows_for_read(&cinfo, writer),
+                                          writer->buffer_height);
     writer->put_pixel_rows(&cinfo, writer, rows);
   }
   writer->finish_output(&cinfo, writer);

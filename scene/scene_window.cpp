@@ -13,6 +13,7 @@
 #include "playlist.h"
 #include "saver_identity.h"
 #include "scene_state.h"
+#include "texel_alpha.h"
 #include "texture.h"
 
 namespace {
@@ -86,12 +87,6 @@ void LoadPictures(HWND hwnd, const content::SceneContent &scene) {
   DeleteFileA(temp);
 }
 
-void SetOpaque(PictureSlot &slot) {
-  unsigned char *texel = (unsigned char *)slot.pixels;
-  const size_t count = (size_t)slot.side * (size_t)slot.side;
-  for (size_t i = 0; i < count; i++) texel[4 * i + 3] = 255;
-}
-
 LRESULT CreateScene(HWND hwnd) {
   ClearSceneState();
   srand(GetTickCount());
@@ -124,7 +119,7 @@ LRESULT CreateScene(HWND hwnd) {
   }
   glDisable(GL_ALPHA_TEST);
   for (PictureSlot &slot : PictureSlots)
-    if (slot.side) SetOpaque(slot);
+    if (slot.side) SetTexelsOpaque(slot.pixels, slot.side);
   glEnable(GL_TEXTURE_2D);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   BuildObjectList(SceneSettings.PictureCount, PictureSlots);
