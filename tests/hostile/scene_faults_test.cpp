@@ -63,10 +63,14 @@ TEST_F(SceneFaults, TemporaryFolderThatCannotTakeThePictureFile) {
   const std::string file = host.temp / "not-a-folder.txt";
   ASSERT_TRUE(fixture::WriteFile(file, "a file"));
   std::string too_long = "C:\\" + std::string(300, 'l');
-  // GetTempFileNameA takes folders of up to MAX_PATH - 14 characters; the
-  // platform's path ends in a backslash.
+  // GetTempFileNameA takes folders of up to MAX_PATH - 14 characters (the
+  // platform's path ends in a backslash). A folder in the way of the
+  // picture file's name in the longest shows that it is taken: the pictures
+  // fail. In the longer one no such name can be made at all, so pictures
+  // that load show that the Windows folder took over.
   const std::string longest = FolderOfLength(host.temp.path(), MAX_PATH - 15);
   const std::string longer = FolderOfLength(host.temp.path(), MAX_PATH - 10);
+  ASSERT_TRUE(CreateDirectoryA((longest + "\\QVF4D2.TMP").c_str(), nullptr));
   struct Case {
     const char *what;
     std::string folder;
@@ -75,8 +79,8 @@ TEST_F(SceneFaults, TemporaryFolderThatCannotTakeThePictureFile) {
       {"a folder that does not exist", host.temp / "missing\\folder", true},
       {"a file", file, true},
       {"a path over 259 characters", too_long, true},
-      {"a folder of the longest path the platform's name fits", longest, true},
-      {"a folder too long for the name", longer, true},
+      {"a folder as long as GetTempFileNameA takes", longest, false},
+      {"a folder longer than GetTempFileNameA takes", longer, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
