@@ -12,9 +12,10 @@
 
 namespace {
 
-// Larger blocks are refused as the global allocator refuses what it cannot
-// hold; the loader then returns none.
-constexpr uint32_t kLargestBlock = 16u << 20;
+// Blocks up to this size are allocated and read like the loader does; the
+// arithmetic of larger ones is checked without (the global allocator may
+// well hold them, but touching them would only slow the fuzzer down).
+constexpr uint32_t kLargestBlock = 1u << 20;
 
 struct Memory {
   const uint8_t *data;
@@ -66,8 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (header_block_size < kDibInfoHeaderSize + DibColorCount(&h) * 4u) __builtin_trap();
 
   // LoadDibFile: grow the block to header, table and image, read the rows.
+  // Drawing then reads the colour table and the rows behind it.
   uint32_t block_size = 0;
-  if (!DibBlockSize(h, &block_size) || block_size > kLargestBlock) {
+  if (!DibBlockSize(h, &block_size)) {
+    free(block);
+    return 0;
+  }
+  const uint32_t pixels = h.biSize + table;
+  if ((uint64_t)pixels + rows > block_size) __builtin_trap();
+  if (block_size > kLargestBlock) {
     free(block);
     return 0;
   }
@@ -76,11 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     free(block);
     return 0;
   }
-  const uint32_t pixels = h.biSize + table;
   ReadMemory(&file, grown + pixels, h.biSizeImage);
-
-  // What drawing reads: the colour table and the rows behind it.
-  if ((uint64_t)pixels + rows > block_size) __builtin_trap();
   volatile uint8_t sum = 0;
   for (uint32_t i = 0; i < pixels; i++) sum += grown[i];
   for (uint32_t i = 0; i < rows; i++) sum += grown[pixels + i];

@@ -82,10 +82,11 @@ void CheckBmp(const std::string &bmp) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   // The library's memory manager holds the whole picture in memory. Bounded
-  // here, a header that claims a huge picture fails through the error exit
-  // at once, as running out of memory does in the 32-bit saver, instead of
-  // spending minutes decoding rows of nothing.
-  setenv("JPEGMEM", "64M", 1);
+  // here (8 MB, pictures of about 2.7 megapixels), a header that claims a
+  // larger picture fails through the error exit at once, as running out of
+  // memory does in the 32-bit saver, instead of decoding rows of nothing for
+  // seconds. JPEGMEM set outside takes precedence.
+  setenv("JPEGMEM", "8M", 0);
   data_fd = memfd_create("data", 0);
   bmp_fd = memfd_create("bmp", 0);
   if (data_fd < 0 || bmp_fd < 0) abort();
