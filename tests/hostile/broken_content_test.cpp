@@ -9,6 +9,7 @@
 // arithmetic coding by another encoder) and then broken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,8 @@ TEST_F(BrokenContent, CutAtEveryFieldBoundary) {
     for (uint32_t at : {stream[i], stream[i] + 2, stream[i] + 20, (stream[i] + stream_end[i]) / 2,
                         stream_end[i] - 2, stream_end[i]})
       cuts.push_back(at);
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
   for (uint32_t cut : cuts) {
     SCOPED_TRACE(testing::Message() << "cut at " << cut << " of " << whole.size());
     const int loaded = RunOn(whole.substr(0, cut));
