@@ -82,11 +82,12 @@ void CheckBmp(const std::string &bmp) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   // The library's memory manager holds the whole picture in memory. Bounded
-  // here (8 MB, pictures of about 2.7 megapixels), a header that claims a
+  // here (2 MB, pictures of about 700 000 pixels), a header that claims a
   // larger picture fails through the error exit at once, as running out of
-  // memory does in the 32-bit saver, instead of decoding rows of nothing for
-  // seconds. JPEGMEM set outside takes precedence.
-  setenv("JPEGMEM", "8M", 0);
+  // memory does in the 32-bit saver, and the fuzzer spends its time on the
+  // streams' structure rather than on decoding pixels. JPEGMEM set outside
+  // takes precedence.
+  setenv("JPEGMEM", "2M", 0);
   data_fd = memfd_create("data", 0);
   bmp_fd = memfd_create("bmp", 0);
   if (data_fd < 0 || bmp_fd < 0) abort();
