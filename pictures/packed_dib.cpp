@@ -3,14 +3,17 @@
 #include <cstddef>
 #include <cstring>
 
+#include "dib_reader.h"
+
 static_assert(sizeof(BITMAPINFOHEADER) == sizeof(DibHeader) &&
                   offsetof(BITMAPINFOHEADER, biSizeImage) == offsetof(DibHeader, biSizeImage) &&
                   offsetof(BITMAPINFOHEADER, biClrImportant) == offsetof(DibHeader, biClrImportant),
               "DibHeader lies as BITMAPINFOHEADER does");
 
-namespace {
+static_assert(kDibSeekBegin == FILE_BEGIN && kDibSeekCurrent == FILE_CURRENT,
+              "the reader's origins are _llseek's");
 
-constexpr WORD kBmpFileType = 0x4D42;  // "BM"
+namespace {
 
 DibHeader ToDibHeader(const BITMAPINFOHEADER &info) {
   DibHeader h;
@@ -18,65 +21,22 @@ DibHeader ToDibHeader(const BITMAPINFOHEADER &info) {
   return h;
 }
 
+uint32_t ReadHfile(void *file, void *buffer, uint32_t size) {
+  const UINT got = _lread(*(HFILE *)file, buffer, size);
+  return got == (UINT)HFILE_ERROR ? 0 : got;
+}
+
+int32_t SeekHfile(void *file, int32_t offset, int origin) {
+  return _llseek(*(HFILE *)file, offset, origin);
+}
+
+void *AllocateFixed(uint32_t size) { return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size); }
+
 }  // namespace
 
 PackedDib ReadPackedDibHeader(HFILE file) {
   if (file == HFILE_ERROR) return nullptr;
-  const LONG start = _llseek(file, 0, FILE_CURRENT);
-
-  WORD type = 0;
-  BYTE rest[12] = {};  // bfSize, bfReserved1, bfReserved2, bfOffBits
-  _lread(file, &type, 2);
-  _lread(file, rest, sizeof rest);
-  DWORD off_bits = 0;
-  if (type == kBmpFileType)
-    memcpy(&off_bits, rest + 8, 4);
-  else
-    _llseek(file, start, FILE_BEGIN);  // no file header: the info header starts here
-
-  BYTE raw[kDibInfoHeaderSize];
-  if (_lread(file, raw, sizeof raw) != sizeof raw) return nullptr;
-  const uint16_t colours = DibColorCount(raw);
-  DibHeader h;
-  memcpy(&h, raw, sizeof h);
-  const bool core = h.biSize == kDibCoreHeaderSize;
-  if (core) {
-    DibCoreHeader c;
-    memcpy(&c, raw, sizeof c);
-    h = DibHeaderFromCore(c, colours);
-    _llseek(file, -(LONG)(kDibInfoHeaderSize - kDibCoreHeaderSize), FILE_CURRENT);
-  } else if (h.biSize != kDibInfoHeaderSize) {
-    return nullptr;
-  }
-  if (!CompleteDibHeader(&h)) return nullptr;
-
-  const DWORD mask_room = (h.biBitCount == 16 || h.biBitCount == 32) ? kDibMaskBytes : 0;
-  PackedDib dib = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT,
-                              kDibInfoHeaderSize + colours * 4u + mask_room);
-  if (!dib) return nullptr;
-  BYTE *block = (BYTE *)dib;
-  memcpy(block, &h, sizeof h);
-  BYTE *table = block + kDibInfoHeaderSize;
-  if (colours > 0 && core) {
-    _lread(file, table, colours * 3u);
-    // Widen the triples into quads from the last to the first, so that no
-    // triple is overwritten before it has been read.
-    for (int i = colours - 1; i >= 0; i--) {
-      const BYTE blue = table[i * 3], green = table[i * 3 + 1], red = table[i * 3 + 2];
-      table[i * 4] = blue;
-      table[i * 4 + 1] = green;
-      table[i * 4 + 2] = red;
-      table[i * 4 + 3] = 0;
-    }
-  } else if (colours > 0) {
-    _lread(file, table, colours * 4u);
-  } else if (mask_room && h.biCompression == kDibBitFields) {
-    // Only BI_BITFIELDS stores masks: without a file header to seek by,
-    // reading them from a BI_RGB file would take its first pixels.
-    _lread(file, table, mask_room);
-  }
-  if (off_bits != 0) _llseek(file, (LONG)((DWORD)start + off_bits), FILE_BEGIN);
-  return dib;
+  return ReadDibHeaderBlock(DibSource{&file, ReadHfile, SeekHfile}, AllocateFixed);
 }
 
 PackedDib LoadDibFile(const char *path) {

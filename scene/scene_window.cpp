@@ -25,6 +25,10 @@ constexpr UINT kTickMs = 25, kSlowTickMs = 1200;
 // run never share one.
 constexpr int kPreviewWidth = 320;
 constexpr UINT kTempFileNumber = 1234;
+// GetTempFileNameA takes a folder of at most MAX_PATH - 14 characters; for
+// a longer one the platform may hand back a name cut short, without its
+// terminating zero, so such a folder counts as giving no name.
+constexpr DWORD kTempFolderMax = MAX_PATH - 14;
 
 void ClearSceneState() {
   PictureSlots = {};
@@ -50,7 +54,7 @@ void ChooseTemporaryPicturePath(HWND hwnd, char *path) {
   const bool preview = client.right - client.left < kPreviewWidth;
   char folder[kPathBuffer];
   DWORD n = GetTempPathA(sizeof folder, folder);
-  if (n > 0 && n < sizeof folder &&
+  if (n > 0 && n <= kTempFolderMax &&
       GetTempFileNameA(folder, preview ? "QVP" : "QVF", kTempFileNumber, path) == kTempFileNumber)
     return;
   const char *name = preview ? "QVP1234.TMP" : "QVF1234.TMP";

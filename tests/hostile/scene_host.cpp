@@ -1,0 +1,143 @@
+#include "scene_host.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include "saver_identity.h"
+#include "scene_state.h"
+#include "scene_window.h"
+
+namespace hostile {
+
+namespace {
+
+int paints = 0;  // frames painted by the scene window, counted by CountingProc
+
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) paints++;
+  return SceneWindowProc(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void RegisterClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  WNDCLASSA scene = {};
+  scene.lpfnWndProc = CountingProc;
+  scene.hInstance = GetModuleHandleA(nullptr);
+  scene.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
+  scene.lpszClassName = "3DOpenGLWnd";
+  RegisterClassA(&scene);
+  WNDCLASSA host = {};
+  host.lpfnWndProc = HostProc;
+  host.hInstance = GetModuleHandleA(nullptr);
+  host.lpszClassName = "HostileSceneHost";
+  RegisterClassA(&host);
+}
+
+bool SceneReleased() {
+  if (SceneContext || ScenePalette || SceneTimer || SongDeviceId) return false;
+  for (const PictureSlot &slot : PictureSlots)
+    if (slot.picture || slot.bitmap || slot.pixels || slot.side) return false;
+  return true;
+}
+
+// Temporary picture files: QVF and QVP with 1234 in a folder (a folder of
+// such a name is not one).
+bool HasPictureFile(const std::string &folder) {
+  for (const char *name : {"\\QVF4D2.TMP", "\\QVP4D2.TMP", "\\QVF1234.TMP", "\\QVP1234.TMP"}) {
+    const DWORD attributes = GetFileAttributesA((folder + name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return true;
+  }
+  return false;
+}
+
+std::string WindowsFolder() {
+  char folder[MAX_PATH];
+  UINT n = GetWindowsDirectoryA(folder, sizeof folder);
+  return std::string(folder, n);
+}
+
+}  // namespace
+
+SceneHost::SceneHost() {
+  RegisterClasses();
+  char name[kPathBuffer];
+  if (SaverName(nullptr, name)) saver_name = name;
+  data_path = fixture::ProgramFolder() + "\\" + saver_name + ".dat";
+  SetEnvironmentVariableA("TMP", temp.path().c_str());
+  SetEnvironmentVariableA("TEMP", temp.path().c_str());
+}
+
+SceneHost::~SceneHost() {
+  Close();
+  DeleteFileA(data_path.c_str());
+}
+
+HWND SceneHost::Open(int width) {
+  Close();
+  host_ = CreateWindowExA(0, "HostileSceneHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, width, 400,
+                          nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  scene = CreateWindowExA(0, "3DOpenGLWnd", "",
+                          WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                          0, 0, width, 400, host_, nullptr, GetModuleHandleA(nullptr), nullptr);
+  return scene;
+}
+
+int SceneHost::FramesIn(DWORD ms) {
+  const int before = paints;
+  const DWORD end = GetTickCount() + ms;
+  do {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(5);
+  } while ((LONG)(end - GetTickCount()) > 0);
+  return paints - before;
+}
+
+fixture::Rgb SceneHost::Centre() {
+  RedrawWindow(scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = GetDC(scene);
+  wglMakeCurrent(dc, SceneContext);
+  glReadBuffer(GL_BACK);
+  RECT r;
+  GetClientRect(scene, &r);
+  unsigned char px[4] = {};
+  glReadPixels(r.right / 2, r.bottom / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  wglMakeCurrent(nullptr, nullptr);
+  ReleaseDC(scene, dc);
+  return {px[0], px[1], px[2]};
+}
+
+bool SceneHost::Close() {
+  if (!host_) return true;
+  const bool had_scene = scene != nullptr;
+  const BOOL destroyed = DestroyWindow(host_);
+  host_ = scene = nullptr;
+  return destroyed && (!had_scene || SceneReleased());
+}
+
+int RunScene(SceneHost &host) {
+  if (!host.Open()) {
+    EXPECT_TRUE(host.Close());
+    return -1;
+  }
+  int loaded = 0;
+  for (int i = 0; i < (int)PictureSlots.size(); i++)
+    if (PictureSlots[i].side > 0) loaded |= 1 << i;
+  EXPECT_NE(SceneContext, nullptr);
+  EXPECT_GE(host.FramesIn(250), 3) << "the scene timer drives frames";
+  const fixture::Rgb centre = host.Centre();
+  EXPECT_TRUE(centre.r || centre.g || centre.b) << "the frame shows the object";
+  EXPECT_TRUE(host.Close()) << "destroyed with everything released";
+  EXPECT_FALSE(HasPictureFile(host.temp.path())) << "the temporary picture file is deleted";
+  EXPECT_FALSE(HasPictureFile(WindowsFolder())) << "the fallback's picture file is deleted";
+  return loaded;
+}
+
+}  // namespace hostile

@@ -1,0 +1,54 @@
+// The real scene window hosted as the saver window hosts it, for the fault
+// and broken-content tests: the content file is named after the test
+// program (the saver's name is the program's) and lies beside it, so each
+// program's cases take turns. Paints are counted on their way to
+// SceneWindowProc, which is what the class runs.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "jpeg_fixture.h"
+#include "win_fixture.h"
+
+namespace hostile {
+
+class SceneHost {
+ public:
+  // The temporary folder (TMP and TEMP) is a scratch folder of its own
+  // unless a case points it elsewhere.
+  SceneHost();
+  ~SceneHost();
+  SceneHost(const SceneHost &) = delete;
+  SceneHost &operator=(const SceneHost &) = delete;
+
+  std::string saver_name;  // this program's SaverName
+  std::string data_path;   // the content file beside the program
+  fixture::ScratchFolder temp{"hostile-temp"};
+
+  // Creates the host window and in it the scene window; returns the scene
+  // window, or nullptr when it refused to be created.
+  HWND Open(int width = 400);
+  // Pumps messages for ms and returns how many frames the window painted.
+  int FramesIn(DWORD ms);
+  // The centre pixel of a frame drawn now.
+  fixture::Rgb Centre();
+  // Destroys the windows; true when the scene window released its context,
+  // timer, pictures and bitmaps on the way.
+  bool Close();
+
+  HWND scene = nullptr;
+
+ private:
+  HWND host_ = nullptr;
+};
+
+// Runs one scene window over the content file as it lies: it must be
+// created, paint frames that show the object, and be destroyed with
+// everything released, and leave no temporary picture file behind.
+// Returns which slots held a texture, bit i for slot i; -1 when the window
+// was refused.
+int RunScene(SceneHost &host);
+
+}  // namespace hostile
