@@ -1,5 +1,7 @@
 #include "playlist.h"
 
+#include <digitalv.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@ HWND g_parent = nullptr;     // receives the end-of-song notifications
 bool g_shuffle = false;      // reshuffle at the start of every pass
 int g_position = INT_MAX;    // next entry to play; at or above the count: pass over
 bool g_first_pass = true;    // the next reshuffle is the list's first
+HWND g_pictures = nullptr;   // hidden child of the list that a song's pictures go to
 
 // Reads entry index into text (kSongPathBuffer bytes). Returns 1, or 0 when
 // there is no such entry or it would not fit.
@@ -41,8 +44,31 @@ struct ListBoxSongs {
   }
 };
 
+// A song file that holds pictures (a video, or a picture under a song's
+// name) would show them in a window of the device's own, over the saver:
+// that window takes the activation and so ends a full-screen run. The
+// pictures go to a hidden window of the list's own instead, one per song.
+// Devices without pictures refuse the command, which changes nothing.
+void KeepPicturesHidden(MCIDEVICEID device) {
+  g_pictures = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 0, 0, g_list, nullptr,
+                               (HINSTANCE)GetWindowLongA(g_list, GWL_HINSTANCE), nullptr);
+  if (!g_pictures) return;
+  MCI_DGV_WINDOW_PARMSA window = {};
+  window.hWnd = g_pictures;
+  mciSendCommandA(device, MCI_WINDOW, MCI_DGV_WINDOW_HWND | MCI_WAIT, (DWORD_PTR)&window);
+}
+
+// The pictures' window goes before its device is stopped: some devices hand
+// a window of theirs back to the desktop when they close, where it shows and
+// takes the activation, and one already gone cannot.
+void DropPicturesWindow() {
+  if (g_pictures) DestroyWindow(g_pictures);
+  g_pictures = nullptr;
+}
+
 // Stops and closes a device, waiting for both, and clears its slot.
 void StopAndClose(MCIDEVICEID *device_slot) {
+  DropPicturesWindow();
   MCI_GENERIC_PARMS generic = {};
   mciSendCommandA(*device_slot, MCI_STOP, MCI_WAIT, (DWORD_PTR)&generic);
   mciSendCommandA(*device_slot, MCI_CLOSE, MCI_WAIT, (DWORD_PTR)&generic);
@@ -105,10 +131,12 @@ int PlayNextSong(MCIDEVICEID *device_slot) {
   const MCIDEVICEID device = OpenSong(path);
   if (device == 0) return 0;
   *device_slot = device;
+  KeepPicturesHidden(device);
 
   MCI_PLAY_PARMS play = {};
   play.dwCallback = (DWORD_PTR)g_parent;
   if (mciSendCommandA(device, MCI_PLAY, MCI_NOTIFY, (DWORD_PTR)&play) == 0) return 1;
+  DropPicturesWindow();
   MCI_GENERIC_PARMS generic = {};
   mciSendCommandA(device, MCI_CLOSE, 0, (DWORD_PTR)&generic);
   *device_slot = 0;
@@ -117,8 +145,9 @@ int PlayNextSong(MCIDEVICEID *device_slot) {
 
 int DestroySongList() {
   if (!g_list) return 0;
-  const BOOL destroyed = DestroyWindow(g_list);
+  const BOOL destroyed = DestroyWindow(g_list);  // the pictures' window with it
   g_list = nullptr;
+  g_pictures = nullptr;
   return destroyed != 0;
 }
 

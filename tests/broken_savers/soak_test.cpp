@@ -1,0 +1,346 @@
+// The saver full screen for a long time: every few seconds the focus goes to
+// a password prompt and comes back, so the scene window is destroyed and made
+// anew each time, and short songs end and start all the while. The saver
+// process's private memory, address space, handles, threads and windows must
+// stay flat, and every temporary picture file must be gone at the end.
+//
+// The run lasts ORVELL_SOAK_SECONDS seconds, 60 when that is not set.
+#include <gtest/gtest.h>
+
+#include <winternl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jpeg_fixture.h"
+#include "saver_harness.h"
+#include "song_fixture.h"
+
+namespace {
+
+using harness::SaverCopy;
+using harness::SaverProcess;
+
+constexpr char kSceneClass[] = "3DOpenGLWnd";
+constexpr char kPromptClass[] = "PasswordPromptStandIn";
+constexpr DWORD kStartTimeout = 15000;
+constexpr DWORD kStepTimeout = 5000;
+constexpr DWORD kSettle = 1000;      // from a new scene window to its measurement
+constexpr DWORD kSceneUp = 3000;     // how long each scene window runs
+constexpr DWORD kFocusAway = 500;    // how long the prompt keeps the focus
+constexpr DWORD kSongPoll = 100;     // how often the playing song is looked for
+constexpr int kWarmUp = 2;           // scene windows before the baseline
+
+// Bounds on growth from the baseline to the end of the run. One scene
+// window's textures alone take more than 2 MiB, so a scene left behind per
+// focus change would pass the memory bounds within a few changes.
+constexpr SIZE_T kPrivateGrowth = 4u << 20;
+constexpr SIZE_T kVirtualGrowth = 8u << 20;
+constexpr ULONG kHandleGrowth = 8;
+constexpr ULONG kThreadGrowth = 2;
+
+DWORD SoakSeconds() {
+  char text[16] = "";
+  if (!GetEnvironmentVariableA("ORVELL_SOAK_SECONDS", text, sizeof text)) return 60;
+  const long seconds = strtol(text, nullptr, 10);
+  return seconds > 0 ? (DWORD)seconds : 60;
+}
+
+// What the system's process list tells of one process. Wine reports no GDI
+// objects or handles of another process through GetGuiResources and
+// GetProcessHandleCount, and GetProcessMemoryInfo gives zeros for one; the
+// process list carries the kernel's own handle and thread counts and the
+// memory counters. Private memory is PagefileUsage.
+struct Usage {
+  SIZE_T private_bytes = 0, virtual_bytes = 0;
+  ULONG handles = 0, threads = 0;
+  int windows = 0;  // top-level windows of the process and all their children
+};
+
+using QuerySystemFn = NTSTATUS(NTAPI *)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+
+BOOL CALLBACK CountChild(HWND, LPARAM lp) {
+  ++*(int *)lp;
+  return TRUE;
+}
+
+struct WindowCount {
+  DWORD pid;
+  int n;
+};
+
+BOOL CALLBACK CountTop(HWND window, LPARAM lp) {
+  auto *c = (WindowCount *)lp;
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == c->pid) {
+    c->n++;
+    EnumChildWindows(window, CountChild, (LPARAM)&c->n);
+  }
+  return TRUE;
+}
+
+bool Measure(DWORD pid, Usage *u) {
+  static const auto query = (QuerySystemFn)(void *)GetProcAddress(GetModuleHandleA("ntdll.dll"),
+                                                                     "NtQuerySystemInformation");
+  if (!query) return false;
+  std::vector<char> list(1 << 20);
+  ULONG size = 0;
+  if (query(SystemProcessInformation, list.data(), (ULONG)list.size(), &size) != 0) return false;
+  for (size_t at = 0;;) {
+    const auto *p = (const SYSTEM_PROCESS_INFORMATION *)&list[at];
+    if ((DWORD)(UINT_PTR)p->UniqueProcessId == pid) {
+      u->private_bytes = p->VirtualMemoryCounters.PagefileUsage;
+      u->virtual_bytes = p->VirtualMemoryCounters.VirtualSize;
+      u->handles = p->HandleCount;
+      u->threads = p->NumberOfThreads;
+      WindowCount count = {pid, 0};
+      EnumWindows(CountTop, (LPARAM)&count);
+      u->windows = count.n;
+      return true;
+    }
+    if (!p->NextEntryOffset) return false;
+    at += p->NextEntryOffset;
+  }
+}
+
+// Names in folder, "." and ".." left out.
+std::vector<std::string> FilesIn(const std::string &folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// The song the saver plays, seen from outside: the wave device holds the
+// playing file open denying others the right to write, so the one file that
+// cannot be opened for writing is the song that plays. The probe's handle
+// lives for a moment only.
+class SongWatch {
+ public:
+  explicit SongWatch(std::vector<std::string> paths) : paths_(std::move(paths)), seen_(paths_.size()) {}
+
+  // Looks for the playing song when kSongPoll has passed since the last look.
+  void Poll() {
+    if (GetTickCount() - last_poll_ < kSongPoll) return;
+    last_poll_ = GetTickCount();
+    for (size_t i = 0; i < paths_.size(); i++) {
+      HANDLE f = CreateFileA(paths_[i].c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+      if (f != INVALID_HANDLE_VALUE) {
+        CloseHandle(f);
+        continue;
+      }
+      if (GetLastError() != ERROR_SHARING_VIOLATION) continue;
+      seen_[i] = true;
+      if (last_ >= 0 && last_ != (int)i) changes_++;
+      last_ = (int)i;
+    }
+  }
+  // The scene window went, and its music with it: a song that plays next
+  // was started by a new scene, not by the end of the one before.
+  void SceneEnded() { last_ = -1; }
+
+  int changes() const { return changes_; }
+  bool AllSeen() const { return std::all_of(seen_.begin(), seen_.end(), [](bool s) { return s; }); }
+
+ private:
+  std::vector<std::string> paths_;
+  std::vector<bool> seen_;
+  int last_ = -1, changes_ = 0;
+  DWORD last_poll_ = 0;
+};
+
+// Sets an environment variable of this process (and so of the processes it
+// starts) for the life of the object.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char *name, const std::string &value) : name_(name) {
+    char old[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA(name, old, sizeof old);
+    had_ = n > 0 && n < sizeof old;
+    if (had_) old_ = old;
+    SetEnvironmentVariableA(name, value.c_str());
+  }
+  ~ScopedEnvironment() { SetEnvironmentVariableA(name_, had_ ? old_.c_str() : nullptr); }
+  ScopedEnvironment(const ScopedEnvironment &) = delete;
+  ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+ private:
+  const char *name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+std::string Picture(int i, int width, int height) {
+  return fixture::EncodeJpeg(width, height, [i](int x, int y) {
+    return fixture::Rgb{(uint8_t)(x + 40 * i), (uint8_t)(y * 2), (uint8_t)(220 - 35 * i)};
+  });
+}
+
+std::string MiB(SIZE_T bytes) {
+  char text[32];
+  snprintf(text, sizeof text, "%.1f MiB", bytes / 1048576.0);
+  return text;
+}
+
+TEST(Soak, FocusComesAndGoesAndSongsPlay) {
+  const DWORD seconds = SoakSeconds();
+  harness::ScopedValue crash_dialog("Software\\Wine\\WineDbg", "ShowCrashDialog");
+  crash_dialog.SetNumber(0);
+  // On Windows 98 a saver with a password asks for it before it closes: the
+  // stand-in prompt takes the focus, and closing it (a wrong password) gives
+  // the focus back to the saver, which runs on.
+  harness::StandInProvider provider("prompt 1000000");
+  ASSERT_TRUE(provider.ok());
+  harness::ScopedValue use_password("Control Panel\\Desktop", "ScreenSaveUsePassword");
+  use_password.SetNumber(1);
+
+  // A cube of six pictures and three songs that play in turn, each for well
+  // under a second on the test machine's null audio device.
+  writer::SaverContent c = harness::SampleContent("Soak: the reef by day and night");
+  c.settings.PictureCount = 6;
+  c.pictures.clear();
+  for (int i = 0; i < 6; i++) c.pictures.push_back(Picture(i, 200 + 60 * i, 150 + 40 * i));
+  SaverCopy saver(c);
+  ASSERT_TRUE(saver.ok());
+  std::vector<std::string> songs;
+  const struct {
+    const char *name;
+    int ms;
+  } song_files[] = {{"juka0001.wav", 2400}, {"jukb0002.wav", 1600}, {"jukc0003.wav", 3200}};
+  for (const auto &s : song_files) {
+    songs.push_back(saver.folder() + "\\" + s.name);
+    ASSERT_TRUE(fixture::WriteFile(songs.back(), fixture::WavSong(s.ms)));
+  }
+  harness::ProgramVersion version(saver.file_name(), "win98");
+
+  // A temporary folder of the saver's own, watched for the picture file
+  // that every new scene window writes and deletes there.
+  fixture::ScratchFolder temp("soaktemp");
+  HANDLE temp_changes = FindFirstChangeNotificationA(temp.path().c_str(), FALSE,
+                                                     FILE_NOTIFY_CHANGE_FILE_NAME);
+  ASSERT_NE(temp_changes, INVALID_HANDLE_VALUE);
+  std::unique_ptr<SaverProcess> started;
+  {
+    ScopedEnvironment tmp("TMP", temp.path()), temp_var("TEMP", temp.path());
+    started = std::make_unique<SaverProcess>(saver.path(), "/s");
+  }
+  SaverProcess &run = *started;
+  ASSERT_TRUE(run.started());
+  HWND w = harness::WaitForFullScreenSaver(run.pid(), kStartTimeout);
+  ASSERT_NE(w, nullptr);
+
+  SongWatch watch(songs);
+  auto pump = [&](DWORD ms) { harness::WaitUntil([&] { watch.Poll(); return false; }, ms); };
+  auto wait = [&](const std::function<bool()> &pred, DWORD ms) {
+    return harness::WaitUntil([&] { watch.Poll(); return pred(); }, ms);
+  };
+  auto scene = [&] { return harness::FindChild(w, kSceneClass); };
+  auto prompt = [&] { return harness::FindTopWindow(run.pid(), kPromptClass); };
+
+  std::vector<Usage> samples;
+  int temp_uses = 0;
+  HWND previous = nullptr;
+  const DWORD start = GetTickCount();
+  printf("%6s %8s %12s %12s %8s %8s %8s\n", "scene", "seconds", "private KiB", "virtual KiB",
+         "handles", "threads", "windows");
+  for (int cycle = 0; GetTickCount() - start < seconds * 1000 || cycle <= kWarmUp + 1; cycle++) {
+    SCOPED_TRACE("scene window " + std::to_string(cycle + 1));
+    ASSERT_TRUE(wait([&] { return scene() != nullptr; }, kStepTimeout)) << "the scene comes back";
+    EXPECT_NE(scene(), previous) << "a new scene window";
+    previous = scene();
+    pump(kSettle);
+
+    Usage u;
+    ASSERT_TRUE(Measure(run.pid(), &u));
+    samples.push_back(u);
+    printf("%6d %8lu %12lu %12lu %8lu %8lu %8d\n", cycle + 1,
+           (unsigned long)((GetTickCount() - start) / 1000), (unsigned long)(u.private_bytes >> 10),
+           (unsigned long)(u.virtual_bytes >> 10), u.handles, u.threads, u.windows);
+    fflush(stdout);
+    EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "no picture file left behind";
+    if (WaitForSingleObject(temp_changes, 0) == WAIT_OBJECT_0) temp_uses++;
+    FindNextChangeNotification(temp_changes);
+    pump(kSceneUp - kSettle);
+
+    // The focus goes to the prompt and the scene window with it.
+    harness::PressKey('Q');
+    ASSERT_TRUE(wait([&] { return prompt() != nullptr; }, kStepTimeout)) << "the prompt shows";
+    EXPECT_TRUE(wait([&] { return scene() == nullptr; }, 1000)) << "the scene leaves";
+    watch.SceneEnded();
+    pump(kFocusAway);
+    PostMessageA(prompt(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(wait([&] { return prompt() == nullptr; }, kStepTimeout));
+    ASSERT_TRUE(run.Running());
+  }
+  const int scenes = (int)samples.size();
+
+  // Without a password the next key press ends the saver.
+  use_password.SetNumber(0);
+  ASSERT_TRUE(wait([&] { return scene() != nullptr; }, kStepTimeout));
+  harness::PressKey('Q');
+  ASSERT_TRUE(run.WaitForExit(kStepTimeout));
+  EXPECT_EQ(run.ExitCode(), 0u);
+  FindCloseChangeNotification(temp_changes);
+
+  // Every temporary file gone: in the saver's temporary folder, and the
+  // Windows folder's fallback name never used.
+  EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{});
+  EXPECT_EQ(temp_uses, scenes) << "each scene window wrote its pictures in the saver's folder";
+  char windows[MAX_PATH];
+  ASSERT_GT(GetWindowsDirectoryA(windows, sizeof windows), 0u);
+  EXPECT_FALSE(fixture::FileExists(std::string(windows) + "\\QVF1234.TMP"));
+
+  // Songs ended and the next ones started within scene windows.
+  EXPECT_TRUE(watch.AllSeen()) << "every song played";
+  EXPECT_GE(watch.changes(), scenes) << "songs ended and the next started";
+
+  // Flat from the baseline (after the warm-up) to the end: the last samples
+  // against the first ones taken after the warm-up, the smallest of each
+  // group, so that a passing peak counts for neither.
+  ASSERT_GT(scenes, kWarmUp + 1);
+  auto least = [&](size_t from, size_t to, auto field) {
+    auto value = field(samples[from]);
+    for (size_t i = from; i < to; i++) value = std::min(value, field(samples[i]));
+    return value;
+  };
+  const size_t group = std::max<size_t>(1, (scenes - kWarmUp) / 4);
+  const size_t base_from = kWarmUp, base_to = kWarmUp + group, end_from = scenes - group;
+  auto growth = [&](auto field) {
+    const auto base = least(base_from, base_to, field), end = least(end_from, scenes, field);
+    return end > base ? end - base : 0;
+  };
+  const SIZE_T private_growth = growth([](const Usage &u) { return u.private_bytes; });
+  const SIZE_T virtual_growth = growth([](const Usage &u) { return u.virtual_bytes; });
+  const ULONG handle_growth = growth([](const Usage &u) { return u.handles; });
+  const ULONG thread_growth = growth([](const Usage &u) { return u.threads; });
+  // The song's pictures window comes and goes with each song, and the wave
+  // device's threads with the device, so these too are compared by their
+  // smallest values, which a window or thread left behind would raise.
+  const int window_growth = growth([](const Usage &u) { return u.windows; });
+  printf("%d scene windows in %lu s, %d song changes; growth: private %s, virtual %s, "
+         "%lu handles, %lu threads, %d windows\n",
+         scenes, (unsigned long)((GetTickCount() - start) / 1000), watch.changes(),
+         MiB(private_growth).c_str(), MiB(virtual_growth).c_str(), handle_growth, thread_growth,
+         window_growth);
+  EXPECT_LE(private_growth, kPrivateGrowth);
+  EXPECT_LE(virtual_growth, kVirtualGrowth);
+  EXPECT_LE(handle_growth, kHandleGrowth);
+  EXPECT_LE(thread_growth, kThreadGrowth);
+  EXPECT_EQ(window_growth, 0);
+}
+
+}  // namespace
