@@ -1,5 +1,5 @@
-// The alpha bytes of a texture image, without Win32, so that it builds and
-// is tested natively.
+// The alpha bytes of a texture image, without Win32: the scene window and
+// the scene benchmark share it.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,16 @@ void MakeFolders(const std::string &path) {
     if (i == path.size() || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
 }
 
+// A saver's name becomes a file name and the last part of three folders
+// and two keys, so it must be one plain file name: no folder separators, no
+// characters that file names cannot hold, and not "." or "..".
+bool IsPlainName(const std::string &name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name)
+    if (c < 32 || strchr("\\/:*?\"<>|", c)) return false;
+  return true;
+}
+
 bool Copy(const std::string &from, const std::string &to) {
   if (CopyFileA(from.c_str(), to.c_str(), FALSE)) return true;
   fprintf(stderr, "installsaver: cannot copy %s to %s\n", from.c_str(), to.c_str());
@@ -64,6 +75,10 @@ int main(int argc, char **argv) {
     return argc < 3 ? 2 : 0;
   }
   const std::string source = argv[1], name = argv[2];
+  if (!IsPlainName(name)) {
+    fprintf(stderr, "installsaver: \"%s\" is not a plain file name\n", name.c_str());
+    return 2;
+  }
   bool scr_in_install = false, select = true;
   std::string install = ShellFolder(CSIDL_PROGRAM_FILES) + "\\Lumivale Savers\\" + name;
   for (int i = 3; i < argc; i++) {

@@ -81,8 +81,11 @@ SceneHost::~SceneHost() {
 
 HWND SceneHost::Open(int width) {
   Close();
-  host_ = CreateWindowExA(0, "HostileSceneHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, width, 400,
+  // Shown without taking the activation, which would end a full-screen
+  // saver of another test running meanwhile.
+  host_ = CreateWindowExA(WS_EX_NOACTIVATE, "HostileSceneHost", "host", WS_POPUP, 0, 0, width, 400,
                           nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ShowWindow(host_, SW_SHOWNOACTIVATE);
   scene = CreateWindowExA(0, "3DOpenGLWnd", "",
                           WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                           0, 0, width, 400, host_, nullptr, GetModuleHandleA(nullptr), nullptr);

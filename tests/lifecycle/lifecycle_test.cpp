@@ -239,4 +239,22 @@ TEST(SaverLife, MadeInstalledRunConfiguredAndRemoved) {
   RemoveDirectoryA(data.c_str());
 }
 
+// A saver's name that is not one plain file name would put its files and
+// keys elsewhere: the installer refuses it and makes nothing.
+TEST(SaverLife, InstallerRefusesNamesThatAreNotPlainFileNames) {
+  fixture::ScratchFolder source("badname");
+  char program_files[MAX_PATH];
+  ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, program_files), S_OK);
+  const std::string escape = fixture::UniqueName("escaped");
+  for (const std::string name : {"..\\" + escape, "a/" + escape, std::string("."),
+                                 std::string(".."), escape + ":x", escape + "*", std::string("")}) {
+    SCOPED_TRACE(name);
+    const std::string out = RunForOutput(fixture::Deliverable("installsaver.exe") + " " +
+                                         Quoted(source.path()) + " " + Quoted(name));
+    EXPECT_EQ(out, "");
+  }
+  EXPECT_FALSE(fixture::FileExists(std::string(program_files) + "\\" + escape));
+  EXPECT_FALSE(driver::KeyExists(HKEY_LOCAL_MACHINE, kUninstallRoot + std::string("..")));
+}
+
 }  // namespace

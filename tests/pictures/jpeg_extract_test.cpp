@@ -2,6 +2,11 @@
 // fixes them, and the streams it refuses. Runs in both trees.
 #include <gtest/gtest.h>
 
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
 #include "content_reader.h"
 #include "jpeg_extract.h"
 #include "jpeg_fixture.h"
@@ -295,6 +300,94 @@ bool ReadPpm(const std::string &path, int *width, int *height, std::string *pixe
     return false;
   *pixels = b.substr((size_t)used + 1);
   return pixels->size() == (size_t)*width * *height * 3;
+}
+
+struct ReferenceError {
+  jpeg_error_mgr pub;
+  jmp_buf back;
+};
+
+// The library's plain decode of a stream: red, green, blue rows from
+// jpeg_read_scanlines, turned around and laid out bottom row first with
+// their padding into bmp (rows of row bytes), or with bmp null only the
+// picture's size. No C++ object lives across the jump back. Returns 1, or
+// 0 when the stream does not decode.
+int ReferenceDecode(const std::string &jpeg, unsigned char *bmp, size_t row, int *width,
+                    int *height) {
+  jpeg_decompress_struct cinfo;
+  ReferenceError err;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = [](j_common_ptr c) { longjmp(((ReferenceError *)c->err)->back, 1); };
+  jpeg_create_decompress(&cinfo);
+  if (setjmp(err.back)) {
+    jpeg_destroy_decompress(&cinfo);
+    return 0;
+  }
+  jpeg_mem_src(&cinfo, (const unsigned char *)jpeg.data(), (unsigned long)jpeg.size());
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_calc_output_dimensions(&cinfo);
+  *width = (int)cinfo.output_width;
+  *height = (int)cinfo.output_height;
+  if (bmp) {
+    jpeg_start_decompress(&cinfo);
+    JSAMPARRAY line = (*cinfo.mem->alloc_sarray)((j_common_ptr)&cinfo, JPOOL_IMAGE,
+                                                 cinfo.output_width * 3, 1);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      unsigned char *out = bmp + row * (cinfo.output_height - 1 - cinfo.output_scanline);
+      jpeg_read_scanlines(&cinfo, line, 1);
+      for (JDIMENSION x = 0; x < cinfo.output_width; x++)
+        for (int c = 0; c < 3; c++) out[3 * x + c] = line[0][3 * x + 2 - c];
+    }
+    jpeg_finish_decompress(&cinfo);
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return 1;
+}
+
+// The BMP pixel bytes of the library's plain decode; empty when the stream
+// does not decode.
+std::string ReferenceBmpPixels(const std::string &jpeg, int *width, int *height) {
+  if (!ReferenceDecode(jpeg, nullptr, 0, width, height)) return std::string();
+  const size_t row = ((size_t)*width * 3 + 3) / 4 * 4;
+  std::string pixels(row * *height, '\0');
+  if (!ReferenceDecode(jpeg, (unsigned char *)&pixels[0], row, width, height)) return std::string();
+  return pixels;
+}
+
+// The pixels of every BMP file are those of the library's standard decode,
+// byte for byte: photographs of odd and even widths, in colour and in gray.
+TEST(JpegExtract, PixelsAreTheLibrarysDecodeByteForByte) {
+  const fixture::PixelFn photo = [](int x, int y) {
+    return Rgb{(uint8_t)(x * 7 + y), (uint8_t)(y * 5 ^ x), (uint8_t)(255 - x * 3)};
+  };
+  fixture::JpegOptions subsampled;
+  subsampled.quality = 75;
+  subsampled.full_chroma = false;
+  fixture::JpegOptions progressive = subsampled;
+  progressive.progressive = true;
+  struct Case {
+    const char *what;
+    std::string jpeg;
+  } cases[] = {
+      {"odd width, 4:4:4", fixture::EncodeJpeg(37, 21, photo, Lossless())},
+      {"even width, 4:2:0", fixture::EncodeJpeg(64, 30, photo, subsampled)},
+      {"progressive", fixture::EncodeJpeg(50, 17, photo, progressive)},
+      {"grayscale", fixture::EncodeJpeg(33, 9, photo, Lossless(), fixture::Space::Gray)},
+      {"the library's test photograph", ReadBytes(LibraryTestImage("testorig.jpg"))},
+      {"the library's arithmetic-coded photograph", ReadBytes(LibraryTestImage("testimgari.jpg"))},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    if (k.jpeg.empty()) continue;  // a library test image not at hand
+    int width = 0, height = 0;
+    const std::string want = ReferenceBmpPixels(k.jpeg, &width, &height);
+    ASSERT_FALSE(want.empty());
+    Extracted e = Extract(k.jpeg);
+    ASSERT_EQ(e.result, 1);
+    ExpectBmpHeaders(e.bmp, width, height);
+    EXPECT_TRUE(e.bmp.substr(54) == want) << "pixel bytes differ from the library's decode";
+  }
 }
 
 TEST(JpegExtract, LibraryTestPhotographs) {
