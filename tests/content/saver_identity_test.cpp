@@ -216,7 +216,9 @@ TEST_F(SoundSetting, TitlesWithoutAKeyPathStoreNothing) {
   }
 }
 
-TEST(SaverDataFile, OpensWhileAnotherProcessWritesIt) {
+// Sharing is decided per handle, so a writer of this process stands for one
+// of another (the hostile scene tests hold the file from another process).
+TEST(SaverDataFile, OpensWhileAWriterHoldsIt) {
   ScratchFolder folder("share");
   std::string path = folder / "Held.dat";
   ASSERT_TRUE(fixture::WriteFile(path, std::string(6000, 'x')));
