@@ -89,6 +89,23 @@ MCIDEVICEID OpenSong(const char *path) {
   return 0;
 }
 
+// The wave driver plays each song on a thread of its own, which is still
+// running its last instructions when the stop and the close, both waited
+// for, have returned. Closing the last wave device unloads the driver's DLL
+// under that thread, and the process dies. A reference of the process's
+// own, taken from the system folder and kept for the process's life, keeps
+// the driver's code in place.
+void KeepWaveDriverLoaded() {
+  static bool kept = false;
+  if (kept) return;
+  constexpr char kDriver[] = "\\mciwave.dll";
+  char path[MAX_PATH];
+  const UINT length = GetSystemDirectoryA(path, sizeof path);
+  if (length == 0 || length + sizeof kDriver > sizeof path) return;
+  std::strcat(path, kDriver);
+  kept = LoadLibraryA(path) != nullptr;
+}
+
 }  // namespace
 
 HWND CreateSongList(int shuffle, HWND parent, int control_id, int sorted) {
@@ -96,6 +113,7 @@ HWND CreateSongList(int shuffle, HWND parent, int control_id, int sorted) {
   g_list = CreateWindowExA(0, "LISTBOX", "For Songs", style, 0, 0, 0, 0, parent,
                            (HMENU)(INT_PTR)control_id,
                            (HINSTANCE)GetWindowLongA(parent, GWL_HINSTANCE), nullptr);
+  if (g_list) KeepWaveDriverLoaded();
   g_parent = parent;
   g_shuffle = shuffle != 0;
   g_position = INT_MAX;

@@ -396,6 +396,27 @@ TEST_F(SongTest, EndOfSongStartsTheNext) {
   EXPECT_EQ((MCIDEVICEID)g_notices[0].device, first) << "the waveaudio device names itself";
 }
 
+// Songs that end and start again and again, and music stopped in the middle
+// of a song over and over: the wave driver's play thread may still be on
+// its way out when the device is closed, and the process must outlive it.
+TEST_F(SongTest, SongsEndAndStopAgainAndAgain) {
+  ScratchFolder folder("again");
+  WriteSongs(folder, {{"juka0001.wav", WavSong(40)}, {"jukb0002.wav", WavSong(40)}});
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    g_started.clear();
+    ASSERT_EQ(FillSongList(parent_, folder.path().c_str(), &g_slot), 1);
+    ASSERT_TRUE(PumpUntil([] { return g_started.size() >= 3; }, 20000));
+    CloseSongList(&g_slot);
+    ASSERT_EQ(FillSongList(parent_, folder.path().c_str(), &g_slot), 1);
+    PumpFor(round % 7);
+    CloseSongList(&g_slot);
+  }
+  // The race is rare; that the driver stays when its last device is closed
+  // is what keeps it from ever mattering.
+  EXPECT_NE(GetModuleHandleA("mciwave.dll"), nullptr);
+}
+
 TEST_F(SongTest, SingleSongPlaysOverAndOver) {
   ScratchFolder folder("single");
   WriteSongs(folder, {{"juk_0001.wav", WavSong(200)}});  // shuffle asked for: one song is never moved
