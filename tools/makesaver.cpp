@@ -138,21 +138,28 @@ int main(int argc, char **argv) {
   std::string problem = writer::CheckSaverContent(c);
   if (!problem.empty()) return Fail(problem);
 
+  // Everything is read before anything is written, so that a file that
+  // cannot be read leaves no half-made saver folder behind.
+  std::string program_bytes;
+  std::vector<std::string> song_bytes(songs.size());
+  if (!folder.empty()) {
+    if (program.empty()) program = ToolFolder(argv[0]) + "/ORVELL.scr";
+    if (!writer::ReadFileBytes(program, &program_bytes))
+      return Fail("cannot read the saver program " + program);
+    for (size_t i = 0; i < songs.size(); i++)
+      if (!writer::ReadFileBytes(songs[i], &song_bytes[i])) return Fail("cannot read " + songs[i]);
+  }
+
   if (out.empty()) out = folder + "/" + name + ".dat";
   if (!writer::WriteFileBytes(out, writer::LayOutSaverData(c))) return Fail("cannot write " + out);
   if (folder.empty()) return 0;
-
-  if (program.empty()) program = ToolFolder(argv[0]) + "/ORVELL.scr";
-  std::string bytes;
-  if (!writer::ReadFileBytes(program, &bytes)) return Fail("cannot read the saver program " + program);
-  if (!writer::WriteFileBytes(folder + "/" + name + ".scr", bytes))
+  if (!writer::WriteFileBytes(folder + "/" + name + ".scr", program_bytes))
     return Fail("cannot write " + folder + "/" + name + ".scr");
   for (size_t i = 0; i < songs.size(); i++) {
     char song_name[16];
     snprintf(song_name, sizeof song_name, "juk%c%04u", shuffle ? '_' : '0', (unsigned)(i + 1));
-    std::string target = folder + "/" + song_name + Extension(songs[i]);
-    if (!writer::ReadFileBytes(songs[i], &bytes)) return Fail("cannot read " + songs[i]);
-    if (!writer::WriteFileBytes(target, bytes)) return Fail("cannot write " + target);
+    const std::string target = folder + "/" + song_name + Extension(songs[i]);
+    if (!writer::WriteFileBytes(target, song_bytes[i])) return Fail("cannot write " + target);
   }
   return 0;
 }

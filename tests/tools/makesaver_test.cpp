@@ -70,6 +70,18 @@ TEST_F(MakesaverTest, RefusesWithAMessageAndAFailingExit) {
     EXPECT_NE(r.output.find(k.message), std::string::npos) << k.args << "\n" << r.output;
   }
   EXPECT_FALSE(fs::exists(dir / "x.dat"));
+
+  // A saver folder whose program or song cannot be read is not begun.
+  const std::string folder = " --folder " + dir.string() + " --name Half --picture " + jpeg;
+  const std::string missing = (dir / "missing").string();
+  for (const std::string &args : {folder + " --program " + missing,
+                                  folder + " --program " + jpeg + " --song " + missing}) {
+    CommandResult r = Makesaver(args);
+    EXPECT_NE(r.status, 0) << args;
+    EXPECT_NE(r.output.find("cannot read"), std::string::npos) << args << "\n" << r.output;
+    EXPECT_FALSE(fs::exists(dir / "Half.dat")) << args;
+    EXPECT_FALSE(fs::exists(dir / "Half.scr")) << args;
+  }
 }
 
 TEST_F(MakesaverTest, HelpListsTheOptions) {
