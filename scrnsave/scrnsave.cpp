@@ -35,19 +35,22 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   hMainInstance = instance;
   const SaverCommand cmd = ParseSaverCommandLine(Arguments());
   const HWND window = (HWND)(UINT_PTR)cmd.window;
-  // A handle that names no window ends the program quietly.
-  if (cmd.has_window && !IsWindow(window)) return 0;
+  // A handle that names no window ends the program quietly where the mode
+  // uses one; a full-screen run uses none, so a number after 's' changes
+  // nothing.
+  const bool named = cmd.has_window && IsWindow(window);
+  if (cmd.has_window && !named && cmd.mode != SaverMode::FullScreen) return 0;
   switch (cmd.mode) {
     case SaverMode::Configure:
       return RunConfiguration(nullptr);
     case SaverMode::ConfigureOwned:
-      return RunConfiguration(cmd.has_window ? window : GetForegroundWindow());
+      return RunConfiguration(named ? window : GetForegroundWindow());
     case SaverMode::FullScreen:
       return RunSaverWindow(nullptr);
     case SaverMode::Preview:
-      return cmd.has_window ? RunSaverWindow(window) : 0;
+      return named ? RunSaverWindow(window) : 0;
     case SaverMode::ChangePassword:
-      return cmd.has_window ? RunChangePassword(window) : 0;
+      return named ? RunChangePassword(window) : 0;
     case SaverMode::Unknown:
       break;
   }

@@ -82,6 +82,7 @@ TEST(SaverCommandLine, RealProcessesFollowTheTable) {
   } rows[] = {
       {"/s", Expect::FullScreen, false},
       {"-S", Expect::FullScreen, false},
+      {"/s %x", Expect::FullScreen, false},  // a full-screen run uses no handle
       {"/p %h", Expect::Preview, false},
       {"/l %h", Expect::Preview, false},
       {"/P:%h", Expect::Preview, false},
