@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "dib_reader.h"
+#include "memory_dib_source.h"
 
 namespace {
 
@@ -16,30 +17,6 @@ namespace {
 // arithmetic of larger ones is checked without (the global allocator may
 // well hold them, but touching them would only slow the fuzzer down).
 constexpr uint32_t kLargestBlock = 1u << 20;
-
-struct Memory {
-  const uint8_t *data;
-  size_t size;
-  size_t position;
-};
-
-uint32_t ReadMemory(void *file, void *buffer, uint32_t size) {
-  Memory *m = (Memory *)file;
-  if (m->position >= m->size) return 0;
-  const size_t n = m->size - m->position < size ? m->size - m->position : size;
-  memcpy(buffer, m->data + m->position, n);
-  m->position += n;
-  return (uint32_t)n;
-}
-
-// As _llseek: a position past the end is allowed, before the start is not.
-int32_t SeekMemory(void *file, int32_t offset, int origin) {
-  Memory *m = (Memory *)file;
-  const int64_t to = (origin == kDibSeekBegin ? 0 : (int64_t)m->position) + offset;
-  if (to < 0 || to > INT32_MAX) return -1;
-  m->position = (size_t)to;
-  return (int32_t)to;
-}
 
 uint32_t header_block_size;  // the size of the last block handed out
 
@@ -51,8 +28,8 @@ void *Allocate(uint32_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  Memory file = {data, size, 0};
-  uint8_t *block = (uint8_t *)ReadDibHeaderBlock(DibSource{&file, ReadMemory, SeekMemory}, Allocate);
+  MemoryFile file = {data, size, 0};
+  uint8_t *block = (uint8_t *)ReadDibHeaderBlock(MemoryDibSource(&file), Allocate);
   if (!block) return 0;
 
   // A completed header: always the 40-byte form, with biSizeImage at least

@@ -18,6 +18,7 @@
 
 #include "dib_reader.h"
 #include "jpeg_extract.h"
+#include "memory_dib_source.h"
 
 namespace {
 
@@ -26,29 +27,6 @@ char data_path[64], bmp_path[64];
 
 uint32_t LE16(const uint8_t *p) { return p[0] | (uint32_t)p[1] << 8; }
 uint32_t LE32(const uint8_t *p) { return LE16(p) | LE16(p + 2) << 16; }
-
-struct Memory {
-  const uint8_t *data;
-  size_t size;
-  size_t position;
-};
-
-uint32_t ReadMemory(void *file, void *buffer, uint32_t size) {
-  Memory *m = (Memory *)file;
-  if (m->position >= m->size) return 0;
-  const size_t n = m->size - m->position < size ? m->size - m->position : size;
-  memcpy(buffer, m->data + m->position, n);
-  m->position += n;
-  return (uint32_t)n;
-}
-
-int32_t SeekMemory(void *file, int32_t offset, int origin) {
-  Memory *m = (Memory *)file;
-  const int64_t to = (origin == kDibSeekBegin ? 0 : (int64_t)m->position) + offset;
-  if (to < 0 || to > INT32_MAX) return -1;
-  m->position = (size_t)to;
-  return (int32_t)to;
-}
 
 void *Allocate(uint32_t size) { return calloc(1, size); }
 
@@ -66,8 +44,8 @@ void CheckBmp(const std::string &bmp) {
       if (b[54 + row * y + x] != 0) __builtin_trap();  // pad bytes are zero
 
   // The loader's steps on it: the completed header and the grown block.
-  Memory file = {b, bmp.size(), 0};
-  uint8_t *block = (uint8_t *)ReadDibHeaderBlock(DibSource{&file, ReadMemory, SeekMemory}, Allocate);
+  MemoryFile file = {b, bmp.size(), 0};
+  uint8_t *block = (uint8_t *)ReadDibHeaderBlock(MemoryDibSource(&file), Allocate);
   if (!block) __builtin_trap();
   DibHeader h;
   memcpy(&h, block, sizeof h);
