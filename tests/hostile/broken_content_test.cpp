@@ -20,8 +20,8 @@
 namespace {
 
 using fixture::Rgb;
-using hostile::RunScene;
-using hostile::SceneHost;
+using scene_test::RunScene;
+using scene_test::SceneHost;
 
 constexpr Rgb kRed = {220, 20, 20}, kGreen = {20, 200, 40}, kBlue = {30, 40, 210};
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <GL/gl.h>
 #include <psapi.h>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 
 #include "jpeg_fixture.h"
 #include "playlist.h"
+#include "scene_host.h"
 #include "saver_identity.h"
 #include "scene_state.h"
 #include "scene_window.h"
@@ -26,57 +26,15 @@ using fixture::Rgb;
 constexpr Rgb kRed = {220, 20, 20}, kGreen = {20, 200, 40}, kBlue = {30, 40, 210};
 constexpr int kHostSize = 400;
 
-LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefWindowProcA(hwnd, msg, wp, lp);
-}
-
-void RegisterClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  WNDCLASSA scene = {};
-  scene.lpfnWndProc = SceneWindowProc;
-  scene.hInstance = GetModuleHandleA(nullptr);
-  scene.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
-  scene.lpszClassName = "3DOpenGLWnd";
-  RegisterClassA(&scene);
-  WNDCLASSA host = {};
-  host.lpfnWndProc = HostProc;
-  host.hInstance = GetModuleHandleA(nullptr);
-  host.lpszClassName = "SceneTestHost";
-  RegisterClassA(&host);
-}
-
-void Pump(DWORD ms) {
-  const DWORD end = GetTickCount() + ms;
-  do {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    Sleep(5);
-  } while ((LONG)(end - GetTickCount()) > 0);
-}
-
 class SceneWindowTest : public testing::Test {
  protected:
-  std::string saver_name, data_path;
-  fixture::ScratchFolder temp{"scene-temp"};
-  HWND host = nullptr, middle = nullptr, scene = nullptr;
+  scene_test::SceneHost window;
+  const std::string &data_path = window.data_path;
+  const fixture::ScratchFolder &temp = window.temp;
+  HWND scene = nullptr;
 
-  void SetUp() override {
-    RegisterClasses();
-    char name[kPathBuffer];
-    ASSERT_TRUE(SaverName(nullptr, name));
-    saver_name = name;
-    data_path = fixture::ProgramFolder() + "\\" + saver_name + ".dat";
-    // The temporary picture file goes to a folder of this test's own.
-    SetEnvironmentVariableA("TMP", temp.path().c_str());
-    SetEnvironmentVariableA("TEMP", temp.path().c_str());
-  }
-  void TearDown() override {
-    if (host) DestroyWindow(host);
-    DeleteFileA(data_path.c_str());
-    fixture::RemoveTree(fixture::ProgramFolder() + "\\juk00001.wav");
-  }
+  void SetUp() override { ASSERT_FALSE(window.saver_name.empty()); }
+  void TearDown() override { fixture::RemoveTree(fixture::ProgramFolder() + "\\juk00001.wav"); }
 
   writer::SaverContent Content(std::initializer_list<Rgb> pictures) {
     writer::SaverContent c;
@@ -86,45 +44,21 @@ class SceneWindowTest : public testing::Test {
     return c;
   }
 
-  // Creates the host and in it the scene window, as the saver window does;
-  // preview puts one more window between them, as a preview host would.
+  // Writes the content file and creates the host and in it the scene
+  // window, as the saver window does.
   HWND Open(const writer::SaverContent &c, int width = kHostSize, bool preview = false) {
     EXPECT_TRUE(fixture::WriteSaverData(data_path, c));
-    // Never activated, so that a full-screen saver another test runs stays.
-    host = CreateWindowExA(WS_EX_NOACTIVATE, "SceneTestHost", "host", WS_POPUP, 0, 0, width,
-                           kHostSize, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    ShowWindow(host, SW_SHOWNOACTIVATE);
-    HWND parent = host;
-    if (preview)
-      parent = middle = CreateWindowExA(0, "SceneTestHost", "", WS_CHILD | WS_VISIBLE, 0, 0,
-                                        width, kHostSize, host, nullptr, nullptr, nullptr);
-    scene = CreateWindowExA(0, "3DOpenGLWnd", "",
-                            WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                            0, 0, width, kHostSize, parent, nullptr, GetModuleHandleA(nullptr),
-                            nullptr);
-    return scene;
+    return scene = window.Open(width, preview);
   }
 
   void Close() {
-    if (host) DestroyWindow(host);
-    host = middle = scene = nullptr;
+    window.Close();
+    scene = nullptr;
   }
 
   // The centre pixel of the frame the scene window has just drawn.
-  Rgb Centre() {
-    UpdateWindow(scene);
-    RedrawWindow(scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    HDC dc = GetDC(scene);
-    wglMakeCurrent(dc, SceneContext);
-    glReadBuffer(GL_BACK);
-    RECT r;
-    GetClientRect(scene, &r);
-    unsigned char px[4] = {};
-    glReadPixels(r.right / 2, r.bottom / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    wglMakeCurrent(nullptr, nullptr);
-    ReleaseDC(scene, dc);
-    return {px[0], px[1], px[2]};
-  }
+  Rgb Centre() { return window.Centre(); }
+  void Pump(DWORD ms) { window.FramesIn(ms); }
 };
 
 bool Near(Rgb a, Rgb b) {
@@ -137,11 +71,12 @@ bool Near(Rgb a, Rgb b) {
 
 TEST_F(SceneWindowTest, RefusedWithoutAContentFile) {
   DeleteFileA(data_path.c_str());
-  host = CreateWindowExA(0, "SceneTestHost", "host", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
-                         nullptr, nullptr);
+  HWND host = CreateWindowExA(0, "SceneTestHost", "host", WS_POPUP, 0, 0, 100, 100, nullptr,
+                              nullptr, nullptr, nullptr);
   EXPECT_EQ(CreateWindowExA(0, "3DOpenGLWnd", "", WS_CHILD, 0, 0, 100, 100, host, nullptr,
                             GetModuleHandleA(nullptr), nullptr),
             nullptr);
+  DestroyWindow(host);
 }
 
 TEST_F(SceneWindowTest, PicturesOnTheFacesOfTheObject) {

@@ -1,8 +1,8 @@
-// The real scene window hosted as the saver window hosts it, for the fault
-// and broken-content tests: the content file is named after the test
-// program (the saver's name is the program's) and lies beside it, so each
-// program's cases take turns. Paints are counted on their way to
-// SceneWindowProc, which is what the class runs.
+// The real scene window hosted as the saver window hosts it, for the scene
+// window's own tests and the fault and broken-content tests: the content
+// file is named after the test program (the saver's name is the program's)
+// and lies beside it, so each program's cases take turns. Paints are
+// counted on their way to SceneWindowProc, which is what the class runs.
 #pragma once
 
 #include <windows.h>
@@ -12,7 +12,7 @@
 #include "jpeg_fixture.h"
 #include "win_fixture.h"
 
-namespace hostile {
+namespace scene_test {
 
 class SceneHost {
  public:
@@ -27,9 +27,11 @@ class SceneHost {
   std::string data_path;   // the content file beside the program
   fixture::ScratchFolder temp{"hostile-temp"};
 
-  // Creates the host window and in it the scene window; returns the scene
-  // window, or nullptr when it refused to be created.
-  HWND Open(int width = 400);
+  // Creates the host window (of class "SceneTestHost", 400 pixels high)
+  // and in it the scene window; a preview puts one more window between
+  // them, as a preview host would. Returns the scene window, or nullptr
+  // when it refused to be created.
+  HWND Open(int width = 400, bool preview = false);
   // Pumps messages for ms and returns how many frames the window painted.
   int FramesIn(DWORD ms);
   // The centre pixel of a frame drawn now.
@@ -38,7 +40,9 @@ class SceneHost {
   // timer, pictures and bitmaps on the way.
   bool Close();
 
-  HWND scene = nullptr;
+  HWND host() const { return host_; }
+
+  HWND scene = nullptr, middle = nullptr;
 
  private:
   HWND host_ = nullptr;
@@ -51,4 +55,4 @@ class SceneHost {
 // was refused.
 int RunScene(SceneHost &host);
 
-}  // namespace hostile
+}  // namespace scene_test

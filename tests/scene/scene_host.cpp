@@ -7,7 +7,7 @@
 #include "scene_state.h"
 #include "scene_window.h"
 
-namespace hostile {
+namespace scene_test {
 
 namespace {
 
@@ -35,7 +35,7 @@ void RegisterClasses() {
   WNDCLASSA host = {};
   host.lpfnWndProc = HostProc;
   host.hInstance = GetModuleHandleA(nullptr);
-  host.lpszClassName = "HostileSceneHost";
+  host.lpszClassName = "SceneTestHost";
   RegisterClassA(&host);
 }
 
@@ -79,16 +79,21 @@ SceneHost::~SceneHost() {
   DeleteFileA(data_path.c_str());
 }
 
-HWND SceneHost::Open(int width) {
+HWND SceneHost::Open(int width, bool preview) {
   Close();
+  constexpr int kHeight = 400;
   // Shown without taking the activation, which would end a full-screen
   // saver of another test running meanwhile.
-  host_ = CreateWindowExA(WS_EX_NOACTIVATE, "HostileSceneHost", "host", WS_POPUP, 0, 0, width, 400,
+  host_ = CreateWindowExA(WS_EX_NOACTIVATE, "SceneTestHost", "host", WS_POPUP, 0, 0, width, kHeight,
                           nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ShowWindow(host_, SW_SHOWNOACTIVATE);
+  HWND parent = host_;
+  if (preview)
+    parent = middle = CreateWindowExA(0, "SceneTestHost", "", WS_CHILD | WS_VISIBLE, 0, 0, width,
+                                      kHeight, host_, nullptr, nullptr, nullptr);
   scene = CreateWindowExA(0, "3DOpenGLWnd", "",
                           WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                          0, 0, width, 400, host_, nullptr, GetModuleHandleA(nullptr), nullptr);
+                          0, 0, width, kHeight, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
   return scene;
 }
 
@@ -104,6 +109,7 @@ int SceneHost::FramesIn(DWORD ms) {
 }
 
 fixture::Rgb SceneHost::Centre() {
+  UpdateWindow(scene);
   RedrawWindow(scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   HDC dc = GetDC(scene);
   wglMakeCurrent(dc, SceneContext);
@@ -121,7 +127,7 @@ bool SceneHost::Close() {
   if (!host_) return true;
   const bool had_scene = scene != nullptr;
   const BOOL destroyed = DestroyWindow(host_);
-  host_ = scene = nullptr;
+  host_ = scene = middle = nullptr;
   return destroyed && (!had_scene || SceneReleased());
 }
 
@@ -143,4 +149,4 @@ int RunScene(SceneHost &host) {
   return loaded;
 }
 
-}  // namespace hostile
+}  // namespace scene_test
