@@ -33,6 +33,7 @@
 #include "saver_data.h"
 #include "saver_identity.h"
 #include "saver_writer.h"
+#include "scene_creation.h"
 #include "scene_state.h"
 #include "scene_window.h"
 #include "texel_alpha.h"
@@ -42,6 +43,7 @@ namespace {
 
 constexpr size_t kMaxFields = 1024;  // in one result file
 constexpr DWORD kWritePiece = 1 << 20;
+constexpr int kFloorCount = 7;  // fields of the floors child
 
 double NowMs() {
   LARGE_INTEGER f, c;
@@ -96,22 +98,14 @@ std::string DataPath() {
 }
 
 // ---------------------------------------------------------------------
-// Windows: a host that stands for the saver window, the scene window in
-// it, and a stage window that draws with the scene's own paint handler.
+// Windows: a host that stands for the saver window, and the scene window in
+// it.
 
 LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-LRESULT CALLBACK StageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_PAINT:
-      return DrawScene(hwnd);
-    case WM_ERASEBKGND:
-      return 1;
-  }
-  return DefWindowProcA(hwnd, msg, wp, lp);
-}
+LRESULT CALLBACK TimedSceneProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 void RegisterClasses() {
   HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -125,7 +119,7 @@ void RegisterClasses() {
   scene.lpszClassName = "3DOpenGLWnd";
   RegisterClassA(&scene);
   WNDCLASSA stage = scene;
-  stage.lpfnWndProc = StageProc;
+  stage.lpfnWndProc = TimedSceneProc;
   stage.lpszClassName = "BenchStageWnd";
   RegisterClassA(&stage);
   WNDCLASSA host = {};
@@ -338,84 +332,32 @@ int ChildMemory(const char *result, double fixed) {
   return 0;
 }
 
-// The stages of the creation, timed apart by calling the operations the
-// creation calls, in the same order, on the same pictures. Fields (ms):
-// decode and write, load, context, stretch, alpha, list, first frame.
+// The stages of the creation, timed apart: a scene window whose creation
+// runs the scene's own stages with a clock read after each. Fields (ms):
+// one per stage of kSceneCreationStages, then the first frame.
+std::vector<double> stage_ends;
+
+void StageEnded(int, void *) { stage_ends.push_back(NowMs()); }
+
+LRESULT CALLBACK TimedSceneProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_CREATE) return SceneWindowProc(hwnd, msg, wp, lp);
+  stage_ends.assign(1, NowMs());
+  return CreateScene(hwnd, StageEnded, nullptr);
+}
+
 int ChildStages(const char *result) {
-  content::SceneContent content;
-  if (!ReadContent(&content)) return 1;
-  const std::string data = DataPath(), temp = TemporaryPicturePath();
-  const int used = content::PictureSlotsUsed(content.settings.PictureCount);
   HWND host = OpenHost();
-  HWND stage = OpenChild(host, "BenchStageWnd");
-  PictureSlots = {};
-  SceneSettings = content.settings;
-  ScenePalette = nullptr;
-
-  double extract = 0, load = 0;
-  for (int i = 0; i < used; i++) {
-    const double t0 = NowMs();
-    const int ok = content.jpeg_offsets[i] &&
-                   ExtractJpegToBmp(data.c_str(), temp.c_str(), (int32_t)content.jpeg_offsets[i]);
-    const double t1 = NowMs();
-    if (ok) PictureSlots[i].picture = LoadDibFile(temp.c_str());
-    extract += t1 - t0;
-    load += NowMs() - t1;
-  }
-  // The file's removal waits for what the platform still writes of it, so
-  // it counts with the writing.
-  double t = NowMs();
-  DeleteFileA(temp.c_str());
-  extract += NowMs() - t;
-
-  t = NowMs();
-  HDC dc = GetDC(stage);
-  ChooseScenePixelFormat(dc);
-  ScenePalette = CreateScenePalette(dc);
-  SceneContext = wglCreateContext(dc);
-  if (ScenePalette) {
-    SelectPalette(dc, ScenePalette, FALSE);
-    RealizePalette(dc);
-  }
-  wglMakeCurrent(dc, SceneContext);
-  const double context = NowMs() - t;
-
-  t = NowMs();
-  for (PictureSlot &slot : PictureSlots) {
-    if (!slot.picture) continue;
-    MakeTexture(stage, ScenePalette, &slot.picture, &slot.side, &slot.bitmap, &slot.pixels);
-    if (!slot.pixels) slot.side = 0;
-  }
-  const double stretch = NowMs() - t;
-  glDisable(GL_ALPHA_TEST);
-  t = NowMs();
-  for (PictureSlot &slot : PictureSlots)
-    if (slot.side) SetTexelsOpaque(slot.pixels, slot.side);
-  const double alpha = NowMs() - t;
-  glEnable(GL_TEXTURE_2D);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  t = NowMs();
-  BuildObjectList(SceneSettings.PictureCount, PictureSlots);
-  const double list = NowMs() - t;
-  wglMakeCurrent(nullptr, nullptr);
-  ReleaseDC(stage, dc);
-  dc = GetDC(stage);
-  wglMakeCurrent(dc, SceneContext);
-  SetSceneTextureState();
-  wglMakeCurrent(nullptr, nullptr);
-  ReleaseDC(stage, dc);
-
-  t = NowMs();
-  SetUpView(stage, ScreenWidth(), ScreenHeight());
-  UpdateWindow(stage);
-  FinishFrame(stage);
-  const double frame = NowMs() - t;
-
-  WriteResult(result, {extract, load, context, stretch, alpha, list, frame});
+  HWND scene = OpenChild(host, "BenchStageWnd");
+  if (!scene || (int)stage_ends.size() != kSceneCreationStageCount + 1) return 1;
+  std::vector<double> fields;
+  for (int i = 0; i < kSceneCreationStageCount; i++)
+    fields.push_back(stage_ends[i + 1] - stage_ends[i]);
+  const double t = NowMs();
+  UpdateWindow(scene);
+  FinishFrame(scene);
+  fields.push_back(NowMs() - t);
+  WriteResult(result, fields);
   DestroyWindow(host);
-  wglDeleteContext(SceneContext);
-  for (PictureSlot &slot : PictureSlots)
-    if (slot.bitmap) DeleteObject(slot.bitmap);
   return 0;
 }
 
@@ -658,7 +600,7 @@ int Frames(const std::string &photos);
 // window of its own.
 std::string Renderer() {
   HWND host = OpenHost();
-  HWND window = OpenChild(host, "BenchStageWnd");
+  HWND window = OpenChild(host, "BenchHostWnd");
   HDC dc = GetDC(window);
   ChooseScenePixelFormat(dc);
   HGLRC context = wglCreateContext(dc);
@@ -726,31 +668,36 @@ int Startup(int runs, const std::string &photos) {
     char fixed[32];
     snprintf(fixed, sizeof fixed, "%.3f", fixed_mib);
     rows.push_back({Medians(whole), Medians(stages), Medians(floors), RunChild("memory", fixed)});
-    if (rows.back().whole.size() < 4 || rows.back().stages.size() < 7 ||
-        rows.back().floors.size() < 7 || rows.back().memory.size() < 7) {
+    if (rows.back().whole.size() < 4 || rows.back().stages.size() < (size_t)kSceneCreationStageCount + 1 ||
+        rows.back().floors.size() < (size_t)kFloorCount || rows.back().memory.size() < 7) {
       fprintf(stderr, "bench_scene: the start-up of %d x %s failed\n", c.count, c.label);
       return 1;
     }
   }
 
-  printf("Start-up, from the scene window's creation to its first drawn frame (ms):\n\n");
-  printf("| pictures | whole | decode + BMP write | BMP load | context | stretch | alpha | "
-         "list compile | first frame | rest | sum of floors | whole / floors |\n");
-  printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-  printf("| none | %.0f | | | | | | | | | %.0f | |\n", empty[0], empty[0]);
+  printf("Start-up, from the scene window's creation to its first drawn frame (ms), and its "
+         "stages as the creation runs them:\n\n| pictures | whole |");
+  for (int k = 0; k < kSceneCreationStageCount; k++) printf(" %s |", kSceneCreationStages[k].name);
+  printf(" first frame | rest | sum of floors | whole / floors |\n|---|---:|");
+  for (int k = 0; k < kSceneCreationStageCount; k++) printf("---:|");
+  printf("---:|---:|---:|---:|\n| none | %.0f |", empty[0]);
+  for (int k = 0; k < kSceneCreationStageCount + 2; k++) printf(" |");
+  printf(" %.0f | |\n", empty[0]);
   auto sum_of_floors = [&empty](const std::vector<double> &f) {
     double sum = empty[0];
-    for (int k = 0; k < 7; k++) sum += f[k];
+    for (int k = 0; k < kFloorCount; k++) sum += f[k];
     return sum;
   };
   for (size_t i = 0; i < rows.size(); i++) {
     const std::vector<double> &w = rows[i].whole, &s = rows[i].stages;
+    printf("| %d x %s | %.0f |", configs[i].count, configs[i].label, w[0]);
     double staged = 0;
-    for (int k = 0; k < 7; k++) staged += s[k];
+    for (int k = 0; k <= kSceneCreationStageCount; k++) {
+      staged += s[k];
+      printf(s[k] < 10 ? " %.1f |" : " %.0f |", s[k]);
+    }
     const double floors = sum_of_floors(rows[i].floors);
-    printf("| %d x %s | %.0f | %.0f | %.0f | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f | %.0f | %.2f |\n",
-           configs[i].count, configs[i].label, w[0], s[0], s[1], s[2], s[3], s[4], s[5], s[6],
-           w[0] - staged, floors, w[0] / floors);
+    printf(" %.0f | %.0f | %.2f |\n", w[0] - staged, floors, w[0] / floors);
   }
   printf("\nFloors, each stage's unavoidable work done alone on the same pictures (ms):\n\n");
   printf("| pictures | bare decode | file write | file read | StretchDIBits | alpha pass | "

@@ -13,3 +13,12 @@ HPALETTE ScenePalette;
 UINT_PTR SceneTimer;
 MCIDEVICEID SongDeviceId;
 char SaverDataPath[kPathBuffer];
+
+void ClearSceneState() {
+  PictureSlots = {};
+  SceneTimer = 0;
+  OrbitAngle = SpinAngleZ = SpinAngleY = SpinAngleX = 0;
+  SceneContext = nullptr;
+  ScenePalette = nullptr;
+  SongDeviceId = 0;
+}

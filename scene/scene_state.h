@@ -33,3 +33,7 @@ extern HPALETTE ScenePalette;     // none on displays that need no palette
 extern UINT_PTR SceneTimer;       // 0: no timer
 extern MCIDEVICEID SongDeviceId;  // 0: no song plays
 extern char SaverDataPath[kPathBuffer];
+
+// Starts the slots, the timer, the angles, the context, the palette and
+// the song device afresh, as each creation and each destruction does.
+void ClearSceneState();

@@ -1,0 +1,172 @@
+#include "scene_creation.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "geometry.h"
+#include "jpeg_extract.h"
+#include "packed_dib.h"
+#include "palette.h"
+#include "playlist.h"
+#include "saver_identity.h"
+#include "scene_state.h"
+#include "texel_alpha.h"
+#include "texture.h"
+
+namespace {
+
+constexpr UINT_PTR kSceneTimerId = 1;
+constexpr UINT kTickMs = 25, kSlowTickMs = 1200;
+// Below this client width the window is a preview pane; the temporary
+// picture file's prefix tells the two apart, so a preview and a full-screen
+// run never share one.
+constexpr int kPreviewWidth = 320;
+constexpr UINT kTempFileNumber = 1234;
+// GetTempFileNameA takes a folder of at most MAX_PATH - 14 characters; for
+// a longer one the platform may hand back a name cut short, without its
+// terminating zero, so such a folder counts as giving no name.
+constexpr DWORD kTempFolderMax = MAX_PATH - 14;
+
+// The scene runs full screen when the saver window it sits in has no parent.
+bool RunsFullScreen(HWND hwnd) {
+  HWND saver = GetParent(hwnd);
+  return saver && !GetParent(saver);
+}
+
+// The one temporary file every picture goes through: "QVP" (preview) or
+// "QVF" (full screen) and 1234 in the temporary folder, or the same name in
+// the Windows folder when the temporary folder gives none.
+void ChooseTemporaryPicturePath(HWND hwnd, char *path) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  const bool preview = client.right - client.left < kPreviewWidth;
+  char folder[kPathBuffer];
+  DWORD n = GetTempPathA(sizeof folder, folder);
+  if (n > 0 && n <= kTempFolderMax &&
+      GetTempFileNameA(folder, preview ? "QVP" : "QVF", kTempFileNumber, path) == kTempFileNumber)
+    return;
+  const char *name = preview ? "QVP1234.TMP" : "QVF1234.TMP";
+  UINT w = GetWindowsDirectoryA(path, kPathBuffer);
+  // A Windows folder too long for the name leaves no path: the pictures
+  // then fail to extract and the scene runs without them.
+  if (w == 0 || w + 1 + strlen(name) >= (UINT)kPathBuffer) {
+    path[0] = '\0';
+    return;
+  }
+  if (path[w - 1] != '\\') strcat(path, "\\");
+  strcat(path, name);
+}
+
+// Songs, when the saver runs full screen and "Sound" is on.
+void StartMusic(HWND hwnd, const std::string &title) {
+  if (!RunsFullScreen(hwnd) || ReadSoundSetting(title.c_str()) == 0) return;
+  char folder[kPathBuffer];
+  strcpy(folder, SaverDataPath);
+  if (char *slash = strrchr(folder, '\\')) *slash = '\0';
+  FillSongList(hwnd, folder, &SongDeviceId);
+}
+
+// The content file's settings, title and picture table, and the songs.
+int ReadContentStage(SceneCreation *c) {
+  srand(GetTickCount());
+  TiltAngle = rand() % 360;
+  HINSTANCE instance = (HINSTANCE)GetWindowLongPtrA(c->window, GWLP_HINSTANCE);
+  if (!BuildSaverDataPath(instance, SaverDataPath)) return 0;
+  c->file = OpenSaverDataFile(SaverDataPath);
+  if (c->file == HFILE_ERROR) return 0;
+  content::ReadSceneContent(ContentFileOf(&c->file), &c->content);
+  SceneSettings = c->content.settings;
+  StartMusic(c->window, c->content.title);
+  return 1;
+}
+
+// Every picture of the table, decoded through the temporary file and loaded
+// into its slot.
+int LoadPicturesStage(SceneCreation *c) {
+  char temp[kPathBuffer];
+  ChooseTemporaryPicturePath(c->window, temp);
+  for (int i = 0; i < content::PictureSlotsUsed(SceneSettings.PictureCount); i++) {
+    const uint32_t offset = c->content.jpeg_offsets[i];
+    if (offset && ExtractJpegToBmp(SaverDataPath, temp, (int32_t)offset) == 1)
+      PictureSlots[i].picture = LoadDibFile(temp);
+  }
+  DeleteFileA(temp);
+  _lclose(c->file);
+  c->file = HFILE_ERROR;
+  return 1;
+}
+
+// The pixel format, the palette and the SceneContext, left current.
+int MakeContextStage(SceneCreation *c) {
+  c->dc = GetDC(c->window);
+  ChooseScenePixelFormat(c->dc);
+  ScenePalette = CreateScenePalette(c->dc);
+  SceneContext = wglCreateContext(c->dc);
+  if (ScenePalette) {
+    SelectPalette(c->dc, ScenePalette, FALSE);
+    RealizePalette(c->dc);
+  }
+  wglMakeCurrent(c->dc, SceneContext);
+  return 1;
+}
+
+int StretchStage(SceneCreation *c) {
+  for (PictureSlot &slot : PictureSlots) {
+    if (!slot.picture) continue;
+    MakeTexture(c->window, ScenePalette, &slot.picture, &slot.side, &slot.bitmap, &slot.pixels);
+    if (!slot.pixels) slot.side = 0;
+  }
+  return 1;
+}
+
+// Opaque texels. A new rendering context starts with the alpha test off,
+// so nothing needs switching off for them.
+int AlphaStage(SceneCreation *) {
+  for (PictureSlot &slot : PictureSlots)
+    if (slot.side) SetTexelsOpaque(slot.pixels, slot.side);
+  return 1;
+}
+
+// The object list and the texture state, set in the same current context:
+// a context keeps its state whatever device context it is made current on,
+// so a second device context would change nothing.
+int ListStage(SceneCreation *) {
+  glEnable(GL_TEXTURE_2D);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  BuildObjectList(SceneSettings.PictureCount, PictureSlots);
+  SetSceneTextureState();
+  return 1;
+}
+
+int TimerStage(SceneCreation *c) {
+  SceneTimer = SetTimer(c->window, kSceneTimerId, SceneSettings.SlowTimer ? kSlowTickMs : kTickMs,
+                        nullptr);
+  return 1;
+}
+
+}  // namespace
+
+const NamedSceneStage kSceneCreationStages[] = {
+    {"content", ReadContentStage}, {"pictures", LoadPicturesStage}, {"context", MakeContextStage},
+    {"stretch", StretchStage},     {"alpha", AlphaStage},           {"list", ListStage},
+    {"timer", TimerStage},
+};
+const int kSceneCreationStageCount = sizeof kSceneCreationStages / sizeof kSceneCreationStages[0];
+
+LRESULT CreateScene(HWND window, SceneStageObserver observer, void *context) {
+  ClearSceneState();
+  SceneCreation creation = {window, HFILE_ERROR, {}, nullptr};
+  int going = 1;
+  for (int i = 0; i < kSceneCreationStageCount && going; i++) {
+    going = kSceneCreationStages[i].run(&creation);
+    if (observer) observer(i, context);
+  }
+  if (creation.file != HFILE_ERROR) _lclose(creation.file);
+  if (creation.dc) {
+    wglMakeCurrent(nullptr, nullptr);
+    ReleaseDC(window, creation.dc);
+  }
+  return going ? 0 : -1;
+}
