@@ -7,6 +7,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "decode_scale.h"
+
 // Control leaves the library through longjmp, so nothing between setjmp and
 // the library's frames may own a resource or have a destructor: the steps
 // below are plain functions over the library's own records.
@@ -196,7 +198,7 @@ BmpWriter *CreateBmpWriter(j_decompress_ptr cinfo) {
 
 }  // namespace
 
-int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset) {
+int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset, int32_t max_side) {
   FILE *data = fopen(data_path, "rb");
   if (!data) return 0;
   // Both streams get buffers larger than the run-time's few KiB, so that the
@@ -229,6 +231,9 @@ int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset
   jpeg_create_decompress(&cinfo);
   jpeg_stdio_src(&cinfo, data);
   jpeg_read_header(&cinfo, TRUE);
+  cinfo.scale_num = 1;
+  cinfo.scale_denom =
+      (unsigned)DecodeScaleDenominator(cinfo.image_width, cinfo.image_height, max_side);
 
   BmpWriter *writer = CreateBmpWriter(&cinfo);
   writer->output_file = bmp;

@@ -7,7 +7,10 @@
 
 // Decodes the stream whose SOI marker lies at offset in the file at
 // data_path and writes the picture to bmp_path (an existing file is
-// overwritten). Returns 1, or 0 when the data file cannot be opened, the
+// overwritten). max_side is the largest texture side the picture may get:
+// the picture is decoded at the smallest of the library's scalings that
+// still gives it its texture side (DecodeScaleDenominator); 0 or below
+// decodes it at full size. Returns 1, or 0 when the data file cannot be opened, the
 // offset cannot be sought to, the BMP file cannot be created or the library
 // meets a fatal error; both files are closed on every path. Whatever follows
 // the stream's EOI marker is not read as part of it.
@@ -15,4 +18,4 @@
 // Streams of one component (grayscale) and of four (CMYK, or YCCK, which the
 // library delivers as CMYK) are converted to blue, green, red so that such a
 // photo shows like any other.
-int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset);
+int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset, int32_t max_side);

@@ -1,6 +1,6 @@
 // Texture images: a loaded picture stretched by GDI into a square 32-bit
 // bottom-up DIB section whose side is a power of two within the OpenGL
-// implementation's maximum texture size.
+// implementation's maximum texture size and the window's bound.
 #pragma once
 
 #include <windows.h>
@@ -12,7 +12,9 @@
 // PackedDib is freed and *picture cleared. window is the scene window (its
 // device context is the model for the memory device context); palette is
 // the ScenePalette, or none on displays that need no palette. A current
-// OpenGL context on this thread gives the size limit.
+// OpenGL context on this thread gives the size limit; side_bound is the
+// largest side this window's faces can use (TextureSideBound), and the side
+// is never larger than either.
 //
 // *side receives the side in pixels, *bitmap the DIB section (a bitmap left
 // there by an earlier call is deleted first) and *pixels its first pixel:
@@ -22,5 +24,5 @@
 // made: a side of 0 (no picture size, no current context) or a DIB section
 // that cannot be created. Then *side is 0 and *bitmap and *pixels are none,
 // so that nothing can read or upload missing pixels.
-int MakeTexture(HWND window, HPALETTE palette, PackedDib *picture, int *side, HBITMAP *bitmap,
-                void **pixels);
+int MakeTexture(HWND window, HPALETTE palette, int32_t side_bound, PackedDib *picture, int *side,
+                HBITMAP *bitmap, void **pixels);

@@ -2,22 +2,39 @@
 
 #include "face_tables.h"
 
+void UploadSceneTextures(int8_t picture_count,
+                         std::array<PictureSlot, content::kPictureSlots> &slots) {
+  for (int i = 0; i < content::PictureSlotsUsed(picture_count); ++i) {
+    PictureSlot &slot = slots[i];
+    if (!slot.pixels || slot.side == 0) continue;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    if (texture == 0) continue;  // no context: the slot keeps its image
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, slot.side, slot.side, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                 slot.pixels);
+    SetSceneTextureParameters();
+    slot.texture = texture;
+    if (slot.bitmap) DeleteObject(slot.bitmap);
+    slot.bitmap = nullptr;
+    slot.pixels = nullptr;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void BuildObjectList(int8_t picture_count,
                      const std::array<PictureSlot, content::kPictureSlots> &slots) {
   const scene::Shape shape = scene::ShapeOf(picture_count);
   // Only the slots the count fills hold pictures of this saver; a panel
   // with a count of 1 thus shows picture 0 on both sides. A slot without
-  // pixels has no texture, whatever its side says.
+  // a texture object has no texture, whatever its side says.
   const int slots_used = content::PictureSlotsUsed(picture_count);
   glNewList(kObjectList, GL_COMPILE);
   for (int i = 0; i < shape.face_count; ++i) {
     const scene::Face &face = shape.faces[i];
     const PictureSlot *slot = i < slots_used ? &slots[i] : nullptr;
-    const GLsizei side = slot && slot->pixels ? slot->side : 0;
-    if (i == 0 || side != 0) {
-      glTexImage2D(GL_TEXTURE_2D, 0, 4, side, side, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
-                   side != 0 ? slot->pixels : nullptr);
-    }
+    const GLuint texture = slot && slot->side != 0 ? slot->texture : 0;
+    if (i == 0 || texture != 0) glBindTexture(GL_TEXTURE_2D, texture);
     glBegin(GL_POLYGON);
     glNormal3d(face.normal[0], face.normal[1], face.normal[2]);
     for (int v = 0; v < face.vertex_count; ++v) {
@@ -30,13 +47,17 @@ void BuildObjectList(int8_t picture_count,
   glEndList();
 }
 
-void SetSceneTextureState() {
-  glDisable(GL_TEXTURE_GEN_S);
-  glDisable(GL_TEXTURE_GEN_T);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+void SetSceneTextureParameters() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void SetSceneTextureState() {
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+  SetSceneTextureParameters();
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
 }

@@ -14,6 +14,7 @@
 #include "scene_state.h"
 #include "texel_alpha.h"
 #include "texture.h"
+#include "texture_bound.h"
 
 namespace {
 
@@ -82,14 +83,14 @@ int ReadContentStage(SceneCreation *c) {
   return 1;
 }
 
-// Every picture of the table, decoded through the temporary file and loaded
-// into its slot.
+// Every picture of the table, decoded through the temporary file at the
+// scale its texture needs and loaded into its slot.
 int LoadPicturesStage(SceneCreation *c) {
   char temp[kPathBuffer];
   ChooseTemporaryPicturePath(c->window, temp);
   for (int i = 0; i < content::PictureSlotsUsed(SceneSettings.PictureCount); i++) {
     const uint32_t offset = c->content.jpeg_offsets[i];
-    if (offset && ExtractJpegToBmp(SaverDataPath, temp, (int32_t)offset) == 1)
+    if (offset && ExtractJpegToBmp(SaverDataPath, temp, (int32_t)offset, c->max_side) == 1)
       PictureSlots[i].picture = LoadDibFile(temp);
   }
   DeleteFileA(temp);
@@ -98,7 +99,9 @@ int LoadPicturesStage(SceneCreation *c) {
   return 1;
 }
 
-// The pixel format, the palette and the SceneContext, left current.
+// The pixel format, the palette and the SceneContext, left current; and
+// the largest texture side, which the pictures' decoding scale needs, so
+// the context comes before the pictures.
 int MakeContextStage(SceneCreation *c) {
   c->dc = GetDC(c->window);
   ChooseScenePixelFormat(c->dc);
@@ -109,13 +112,20 @@ int MakeContextStage(SceneCreation *c) {
     RealizePalette(c->dc);
   }
   wglMakeCurrent(c->dc, SceneContext);
+  // Without a current context nothing is read and the limit stays 0.
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  RECT client;
+  GetClientRect(c->window, &client);
+  const int32_t bound = TextureSideBound(SceneSettings, client.right, client.bottom);
+  c->max_side = limit < bound ? limit : bound;
   return 1;
 }
 
 int StretchStage(SceneCreation *c) {
   for (PictureSlot &slot : PictureSlots) {
     if (!slot.picture) continue;
-    MakeTexture(c->window, ScenePalette, &slot.picture, &slot.side, &slot.bitmap, &slot.pixels);
+    MakeTexture(c->window, ScenePalette, c->max_side, &slot.picture, &slot.side, &slot.bitmap, &slot.pixels);
     if (!slot.pixels) slot.side = 0;
   }
   return 1;
@@ -129,12 +139,17 @@ int AlphaStage(SceneCreation *) {
   return 1;
 }
 
+int UploadStage(SceneCreation *) {
+  glEnable(GL_TEXTURE_2D);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  UploadSceneTextures(SceneSettings.PictureCount, PictureSlots);
+  return 1;
+}
+
 // The object list and the texture state, set in the same current context:
 // a context keeps its state whatever device context it is made current on,
 // so a second device context would change nothing.
 int ListStage(SceneCreation *) {
-  glEnable(GL_TEXTURE_2D);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   BuildObjectList(SceneSettings.PictureCount, PictureSlots);
   SetSceneTextureState();
   return 1;
@@ -149,15 +164,15 @@ int TimerStage(SceneCreation *c) {
 }  // namespace
 
 const NamedSceneStage kSceneCreationStages[] = {
-    {"content", ReadContentStage}, {"pictures", LoadPicturesStage}, {"context", MakeContextStage},
-    {"stretch", StretchStage},     {"alpha", AlphaStage},           {"list", ListStage},
-    {"timer", TimerStage},
+    {"content", ReadContentStage}, {"context", MakeContextStage}, {"pictures", LoadPicturesStage},
+    {"stretch", StretchStage},     {"alpha", AlphaStage},         {"upload", UploadStage},
+    {"list", ListStage},           {"timer", TimerStage},
 };
 const int kSceneCreationStageCount = sizeof kSceneCreationStages / sizeof kSceneCreationStages[0];
 
 LRESULT CreateScene(HWND window, SceneStageObserver observer, void *context) {
   ClearSceneState();
-  SceneCreation creation = {window, HFILE_ERROR, {}, nullptr};
+  SceneCreation creation = {window, HFILE_ERROR, {}, nullptr, 0};
   int going = 1;
   for (int i = 0; i < kSceneCreationStageCount && going; i++) {
     going = kSceneCreationStages[i].run(&creation);

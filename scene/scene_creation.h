@@ -13,6 +13,9 @@ struct SceneCreation {
   HFILE file;  // the content file, open until the pictures are loaded
   content::SceneContent content;
   HDC dc;  // a device context of the window, the SceneContext current on it
+  // The largest texture side a picture may get here: the smaller of the
+  // implementation's limit and the window's TextureSideBound.
+  int32_t max_side;
 };
 
 // One stage; returns 1 to go on, 0 when the window is to be refused.

@@ -12,12 +12,13 @@
 #include "saver_data.h"
 #include "saver_identity.h"
 
-// One picture of the scene, from the loaded picture to its texture image.
+// One picture of the scene, from the loaded picture to its texture object.
 struct PictureSlot {
   HGLOBAL picture;  // the PackedDib until it has become a texture, or none
   int32_t side;     // side of the square texture in pixels; 0: no texture
-  HBITMAP bitmap;   // the 32-bit DIB section holding the texture image
+  HBITMAP bitmap;   // the 32-bit DIB section holding the texture image until it is uploaded
   void *pixels;     // its first texel: side × side × (blue, green, red, alpha), rows bottom-up
+  uint32_t texture;  // the texture object holding the image once uploaded; 0: none
 };
 
 // All of the following are owned by the scene window.

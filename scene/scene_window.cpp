@@ -15,6 +15,7 @@ LRESULT DestroyScene(HWND hwnd) {
   if (GetSongList()) CloseSongList(&SongDeviceId);
   if (SceneTimer) KillTimer(hwnd, SceneTimer);
   wglMakeCurrent(nullptr, nullptr);
+  // The context takes the object list and the texture objects with it.
   if (SceneContext) wglDeleteContext(SceneContext);
   if (ScenePalette) DeleteObject(ScenePalette);
   for (PictureSlot &slot : PictureSlots) {

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (ftruncate(data_fd, 0) != 0 || ftruncate(bmp_fd, 0) != 0) abort();
   if (pwrite(data_fd, data + 2, size - 2, 0) != (ssize_t)(size - 2)) abort();
 
-  const int made = ExtractJpegToBmp(data_path, bmp_path, offset);
+  const int made = ExtractJpegToBmp(data_path, bmp_path, offset, (int32_t)(size % 64));
   if (made != 0 && made != 1) __builtin_trap();
 
   struct stat st;

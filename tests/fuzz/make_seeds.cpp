@@ -88,7 +88,7 @@ void DibLoaderSeeds(const std::string &scratch) {
   // What the extraction writes, with and without its file header.
   const std::string jpeg = scratch + "/seed.jpg", bmp = scratch + "/seed.bmp";
   writer::WriteFileBytes(jpeg, Jpeg(3, 2));
-  if (ExtractJpegToBmp(jpeg.c_str(), bmp.c_str(), 0) != 1) exit(1);
+  if (ExtractJpegToBmp(jpeg.c_str(), bmp.c_str(), 0, 0) != 1) exit(1);
   std::string extracted;
   writer::ReadFileBytes(bmp, &extracted);
   remove(jpeg.c_str());

@@ -8,10 +8,12 @@
 #include <jpeglib.h>
 
 #include "content_reader.h"
+#include "decode_scale.h"
 #include "jpeg_extract.h"
 #include "jpeg_fixture.h"
 #include "picture_files.h"
 #include "saver_writer.h"
+#include "texture_side.h"
 
 namespace {
 
@@ -35,12 +37,12 @@ struct Extracted {
   std::string bmp;
 };
 
-Extracted Extract(const std::string &jpeg, int32_t offset = 0) {
+Extracted Extract(const std::string &jpeg, int32_t offset = 0, int32_t max_side = 0) {
   ScratchFiles files;
   std::string data = files.Write("data.bin", jpeg);
   std::string bmp = files.Path("out.bmp");
   Extracted e;
-  e.result = ExtractJpegToBmp(data.c_str(), bmp.c_str(), offset);
+  e.result = ExtractJpegToBmp(data.c_str(), bmp.c_str(), offset, max_side);
   e.bmp = ReadBytes(bmp);
   return e;
 }
@@ -180,7 +182,7 @@ TEST(JpegExtract, StreamsBackToBackEachToItsOwnEnd) {
   for (int i = 0; i < 3; i++) {
     SCOPED_TRACE(testing::Message() << "picture " << i);
     const std::string bmp = files.Path("picture" + std::to_string(i) + ".bmp");
-    ASSERT_EQ(ExtractJpegToBmp(data.c_str(), bmp.c_str(), (int32_t)r.scene.jpeg_offsets[i]), 1);
+    ASSERT_EQ(ExtractJpegToBmp(data.c_str(), bmp.c_str(), (int32_t)r.scene.jpeg_offsets[i], 0), 1);
     const std::string b = ReadBytes(bmp);
     ExpectBmpHeaders(b, want[i].width, want[i].height);
     ExpectBmpPixels(b, want[i].width, want[i].height, want[i].pixel);
@@ -210,7 +212,7 @@ TEST(JpegExtract, BadOffsetsFailAndLeaveBothFilesClosed) {
     ScratchFiles files;
     const std::string data = files.Write("saver.dat", bytes);
     const std::string bmp = files.Path("out.bmp");
-    EXPECT_EQ(ExtractJpegToBmp(data.c_str(), bmp.c_str(), k.offset), 0);
+    EXPECT_EQ(ExtractJpegToBmp(data.c_str(), bmp.c_str(), k.offset, 0), 0);
     // A failure before the finish step leaves the BMP file empty.
     EXPECT_EQ(FileExists(bmp), k.bmp_created);
     if (k.bmp_created) {
@@ -225,10 +227,10 @@ TEST(JpegExtract, MissingDataFileOrUncreatableBmpFile) {
   ScratchFiles files;
   const std::string data = files.Write("saver.dat", fixture::SolidJpeg(4, 4, {9, 9, 9}));
   const std::string bmp = files.Path("out.bmp");
-  EXPECT_EQ(ExtractJpegToBmp(files.Path("missing.dat").c_str(), bmp.c_str(), 0), 0);
+  EXPECT_EQ(ExtractJpegToBmp(files.Path("missing.dat").c_str(), bmp.c_str(), 0, 0), 0);
   EXPECT_FALSE(FileExists(bmp));
   const std::string no_folder = files.Path("no-such-folder") + "/out.bmp";
-  EXPECT_EQ(ExtractJpegToBmp(data.c_str(), no_folder.c_str(), 0), 0);
+  EXPECT_EQ(ExtractJpegToBmp(data.c_str(), no_folder.c_str(), 0, 0), 0);
   EXPECT_TRUE(RemoveFile(data)) << "the data file is still open";
 }
 
@@ -307,13 +309,13 @@ struct ReferenceError {
   jmp_buf back;
 };
 
-// The library's plain decode of a stream: red, green, blue rows from
+// The library's plain decode of a stream at 1/denominator of its size: red, green, blue rows from
 // jpeg_read_scanlines, turned around and laid out bottom row first with
 // their padding into bmp (rows of row bytes), or with bmp null only the
 // picture's size. No C++ object lives across the jump back. Returns 1, or
 // 0 when the stream does not decode.
-int ReferenceDecode(const std::string &jpeg, unsigned char *bmp, size_t row, int *width,
-                    int *height) {
+int ReferenceDecode(const std::string &jpeg, unsigned denominator, unsigned char *bmp, size_t row,
+                    int *width, int *height) {
   jpeg_decompress_struct cinfo;
   ReferenceError err;
   cinfo.err = jpeg_std_error(&err.pub);
@@ -326,6 +328,8 @@ int ReferenceDecode(const std::string &jpeg, unsigned char *bmp, size_t row, int
   jpeg_mem_src(&cinfo, (const unsigned char *)jpeg.data(), (unsigned long)jpeg.size());
   jpeg_read_header(&cinfo, TRUE);
   cinfo.out_color_space = JCS_RGB;
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = denominator;
   jpeg_calc_output_dimensions(&cinfo);
   *width = (int)cinfo.output_width;
   *height = (int)cinfo.output_height;
@@ -345,13 +349,15 @@ int ReferenceDecode(const std::string &jpeg, unsigned char *bmp, size_t row, int
   return 1;
 }
 
-// The BMP pixel bytes of the library's plain decode; empty when the stream
-// does not decode.
-std::string ReferenceBmpPixels(const std::string &jpeg, int *width, int *height) {
-  if (!ReferenceDecode(jpeg, nullptr, 0, width, height)) return std::string();
+// The BMP pixel bytes of the library's plain decode at 1/denominator;
+// empty when the stream does not decode.
+std::string ReferenceBmpPixels(const std::string &jpeg, unsigned denominator, int *width,
+                               int *height) {
+  if (!ReferenceDecode(jpeg, denominator, nullptr, 0, width, height)) return std::string();
   const size_t row = ((size_t)*width * 3 + 3) / 4 * 4;
   std::string pixels(row * *height, '\0');
-  if (!ReferenceDecode(jpeg, (unsigned char *)&pixels[0], row, width, height)) return std::string();
+  if (!ReferenceDecode(jpeg, denominator, (unsigned char *)&pixels[0], row, width, height))
+    return std::string();
   return pixels;
 }
 
@@ -378,15 +384,63 @@ TEST(JpegExtract, PixelsAreTheLibrarysDecodeByteForByte) {
       {"the library's arithmetic-coded photograph", ReadBytes(LibraryTestImage("testimgari.jpg"))},
   };
   for (const Case &k : cases) {
-    SCOPED_TRACE(k.what);
     if (k.jpeg.empty()) continue;  // a library test image not at hand
-    int width = 0, height = 0;
-    const std::string want = ReferenceBmpPixels(k.jpeg, &width, &height);
-    ASSERT_FALSE(want.empty());
-    Extracted e = Extract(k.jpeg);
-    ASSERT_EQ(e.result, 1);
-    ExpectBmpHeaders(e.bmp, width, height);
-    EXPECT_TRUE(e.bmp.substr(54) == want) << "pixel bytes differ from the library's decode";
+    int full_width = 0, full_height = 0;
+    ASSERT_EQ(ReferenceDecode(k.jpeg, 1, nullptr, 0, &full_width, &full_height), 1) << k.what;
+    // Full size, and texture sides that ask for each of the scalings.
+    for (int32_t max_side : {0, 64, 16, 8, 2}) {
+      SCOPED_TRACE(testing::Message() << k.what << ", texture side within " << max_side);
+      const int denominator = DecodeScaleDenominator(full_width, full_height, max_side);
+      int width = 0, height = 0;
+      const std::string want = ReferenceBmpPixels(k.jpeg, (unsigned)denominator, &width, &height);
+      ASSERT_FALSE(want.empty());
+      Extracted e = Extract(k.jpeg, 0, max_side);
+      ASSERT_EQ(e.result, 1);
+      ExpectBmpHeaders(e.bmp, width, height);
+      EXPECT_TRUE(e.bmp.substr(54) == want) << "pixel bytes differ from the library's decode";
+    }
+  }
+}
+
+// A picture decoded at a scale gets the texture side its full size gets,
+// and has at least that many pixels each way: streams of every kind the
+// extraction takes (the library rounds their scaled sizes alike), of odd
+// sizes, portrait, one pixel wide and tall, against bounds from the preview
+// pane's to past the picture's own.
+TEST(JpegExtract, ScaledPicturesKeepTheirTextureSide) {
+  const fixture::PixelFn grey = [](int x, int y) { return Rgb{(uint8_t)(x * 3), (uint8_t)y, 90}; };
+  fixture::JpegOptions progressive;
+  progressive.progressive = true;
+  progressive.full_chroma = false;
+  const struct {
+    const char *what;
+    int width, height;
+    fixture::JpegOptions options;
+    fixture::Space space;
+  } streams[] = {
+      {"colour", 403, 301, {}, fixture::Space::Rgb},
+      {"portrait", 299, 517, {}, fixture::Space::Rgb},
+      {"progressive 4:2:0", 641, 479, progressive, fixture::Space::Rgb},
+      {"grayscale", 333, 250, {}, fixture::Space::Gray},
+      {"CMYK", 257, 255, {}, fixture::Space::Cmyk},
+      {"one pixel wide", 1, 700, {}, fixture::Space::Rgb},
+      {"one pixel tall", 900, 1, {}, fixture::Space::Rgb},
+  };
+  for (const auto &k : streams) {
+    const std::string jpeg = fixture::EncodeJpeg(k.width, k.height, grey, k.options, k.space);
+    for (int32_t max_side : {1, 16, 32, 64, 128, 256, 512, 2048}) {
+      SCOPED_TRACE(testing::Message() << k.what << ", texture side within " << max_side);
+      Extracted e = Extract(jpeg, 0, max_side);
+      ASSERT_EQ(e.result, 1);
+      const int32_t width = (int32_t)LE32(e.bmp, 18), height = (int32_t)LE32(e.bmp, 22);
+      const int32_t side = TextureSide(k.width, k.height, max_side);
+      EXPECT_EQ(TextureSide(width, height, max_side), side) << width << " x " << height;
+      if (width < k.width) {
+        EXPECT_GE(width, side);
+        EXPECT_GE(height, side);
+      }
+      ExpectBmpHeaders(e.bmp, width, height);
+    }
   }
 }
 
@@ -417,7 +471,7 @@ TEST(JpegExtract, LibraryTestPhotographs) {
   ScratchFiles files;
   const std::string data = files.Write("twelve.jpg", ReadBytes(LibraryTestImage("testorig12.jpg")));
   const std::string bmp = files.Path("twelve.bmp");
-  EXPECT_EQ(ExtractJpegToBmp(data.c_str(), bmp.c_str(), 0), 0);
+  EXPECT_EQ(ExtractJpegToBmp(data.c_str(), bmp.c_str(), 0, 0), 0);
   EXPECT_TRUE(RemoveFile(bmp)) << "the BMP file is still open";
   EXPECT_TRUE(RemoveFile(data)) << "the data file is still open";
 }

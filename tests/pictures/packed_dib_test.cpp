@@ -77,7 +77,7 @@ std::vector<LoadCase> Cases() {
     };
     const std::string data = files.Write("six.jpg", fixture::EncodeJpeg(3, 2, six));
     const std::string bmp_path = files.Path("six.bmp");
-    ExtractJpegToBmp(data.c_str(), bmp_path.c_str(), 0);
+    ExtractJpegToBmp(data.c_str(), bmp_path.c_str(), 0, 0);
     const std::string bmp = ReadBytes(bmp_path);
     std::vector<uint32_t> drawn;
     for (int y = 0; y < 2; y++)

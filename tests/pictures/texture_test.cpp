@@ -13,6 +13,9 @@ namespace {
 
 using namespace pictures_test;
 
+// A window bound larger than any side here: the side is the picture's own.
+constexpr int32_t kNoBound = 1 << 15;
+
 // The four slots of one picture, with the bitmap released at the end.
 struct Slots {
   PackedDib picture = nullptr;
@@ -58,8 +61,12 @@ TEST_F(Texture, SideFromTheMeanOfWidthAndHeight) {
   struct Case {
     int width, height, side;
     bool palette;
-  } cases[] = {{640, 480, 512, false}, {1600, 1200, 1024, false}, {300, 200, 128, false},
-               {1, 1, 1, false},       {2000, 10, 512, false},    {640, 480, 512, true}};
+    int32_t bound = kNoBound;
+  } cases[] = {{640, 480, 512, false},  {1600, 1200, 1024, false}, {300, 200, 128, false},
+               {1, 1, 1, false},        {2000, 10, 512, false},    {640, 480, 512, true},
+               // The window's bound cuts the side; one of 1 still leaves a texture.
+               {1600, 1200, 256, false, 256}, {640, 480, 512, false, 1024},
+               {640, 480, 1, false, 1}};
   HPALETTE palette = nullptr;
   {
     struct {
@@ -71,12 +78,12 @@ TEST_F(Texture, SideFromTheMeanOfWidthAndHeight) {
   }
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height
-                                    << (c.palette ? " with a palette" : ""));
+                                    << (c.palette ? " with a palette" : "") << " within " << c.bound);
     Slots s;
     s.picture = SolidPicture(c.width, c.height, 0x3366CC);
     ASSERT_NE(s.picture, nullptr);
-    ASSERT_EQ(MakeTexture(gl_.window(), c.palette ? palette : nullptr, &s.picture, &s.side,
-                          &s.bitmap, &s.pixels),
+    ASSERT_EQ(MakeTexture(gl_.window(), c.palette ? palette : nullptr, c.bound, &s.picture,
+                          &s.side, &s.bitmap, &s.pixels),
               1);
     EXPECT_EQ(s.picture, nullptr);
     EXPECT_EQ(s.side, c.side);
@@ -106,7 +113,7 @@ TEST_F(Texture, RowZeroIsTheBottomOfThePicture) {
   ScratchFiles files;
   const std::string jpeg = files.Write("halves.jpg", fixture::EncodeJpeg(64, 64, halves));
   const std::string bmp = files.Path("halves.bmp");
-  ASSERT_EQ(ExtractJpegToBmp(jpeg.c_str(), bmp.c_str(), 0), 1);
+  ASSERT_EQ(ExtractJpegToBmp(jpeg.c_str(), bmp.c_str(), 0, 0), 1);
 
   std::vector<uint32_t> top_down;
   for (int y = 0; y < 64; y++) top_down.insert(top_down.end(), 64, y < 32 ? 0x0000FFu : 0xFF0000u);
@@ -125,7 +132,7 @@ TEST_F(Texture, RowZeroIsTheBottomOfThePicture) {
     Slots s;
     s.picture = c.picture;
     ASSERT_NE(s.picture, nullptr);
-    ASSERT_EQ(MakeTexture(gl_.window(), nullptr, &s.picture, &s.side, &s.bitmap, &s.pixels), 1);
+    ASSERT_EQ(MakeTexture(gl_.window(), nullptr, kNoBound, &s.picture, &s.side, &s.bitmap, &s.pixels), 1);
     ASSERT_EQ(s.side, 64);
     for (int row = 0; row < 64; row++)
       for (int x = 0; x < 64; x += 7)
@@ -137,13 +144,13 @@ TEST_F(Texture, RowZeroIsTheBottomOfThePicture) {
 TEST_F(Texture, SlotsAcrossCalls) {
   Slots s;
   s.picture = SolidPicture(40, 24, 0x00FF00);
-  ASSERT_EQ(MakeTexture(gl_.window(), nullptr, &s.picture, &s.side, &s.bitmap, &s.pixels), 1);
+  ASSERT_EQ(MakeTexture(gl_.window(), nullptr, kNoBound, &s.picture, &s.side, &s.bitmap, &s.pixels), 1);
   const HBITMAP first = s.bitmap;
   void *const first_pixels = s.pixels;
   ASSERT_EQ(s.side, 32);
 
   // The picture was consumed: a second call finds nothing and touches nothing.
-  EXPECT_EQ(MakeTexture(gl_.window(), nullptr, &s.picture, &s.side, &s.bitmap, &s.pixels), 0);
+  EXPECT_EQ(MakeTexture(gl_.window(), nullptr, kNoBound, &s.picture, &s.side, &s.bitmap, &s.pixels), 0);
   EXPECT_EQ(s.bitmap, first);
   EXPECT_EQ(s.pixels, first_pixels);
   EXPECT_EQ(s.side, 32);
@@ -151,7 +158,7 @@ TEST_F(Texture, SlotsAcrossCalls) {
 
   // A new picture in the same slots replaces the first bitmap.
   s.picture = SolidPicture(16, 16, 0xFF00FF);
-  ASSERT_EQ(MakeTexture(gl_.window(), nullptr, &s.picture, &s.side, &s.bitmap, &s.pixels), 1);
+  ASSERT_EQ(MakeTexture(gl_.window(), nullptr, kNoBound, &s.picture, &s.side, &s.bitmap, &s.pixels), 1);
   EXPECT_EQ(s.side, 16);
   EXPECT_EQ(GetObjectType(first), 0u) << "the first bitmap was not deleted";
   EXPECT_EQ(TexturePixel(s, 3, 3), 0xFF00FFu);
@@ -168,14 +175,14 @@ TEST_F(Texture, NoSideLeavesNoPixels) {
     SCOPED_TRACE(c.what);
     Slots s;
     s.picture = SolidPicture(8, 8, 0x123456);  // an earlier texture in the slots
-    ASSERT_EQ(MakeTexture(gl_.window(), nullptr, &s.picture, &s.side, &s.bitmap, &s.pixels), 1);
+    ASSERT_EQ(MakeTexture(gl_.window(), nullptr, kNoBound, &s.picture, &s.side, &s.bitmap, &s.pixels), 1);
     const HBITMAP earlier = s.bitmap;
     s.picture = SolidPicture(c.width, c.height, 0x123456);
     ASSERT_NE(s.picture, nullptr);
     HGLRC context = wglGetCurrentContext();
     HDC dc = wglGetCurrentDC();
     if (!c.context) wglMakeCurrent(nullptr, nullptr);
-    EXPECT_EQ(MakeTexture(gl_.window(), nullptr, &s.picture, &s.side, &s.bitmap, &s.pixels), 0);
+    EXPECT_EQ(MakeTexture(gl_.window(), nullptr, kNoBound, &s.picture, &s.side, &s.bitmap, &s.pixels), 0);
     if (!c.context) wglMakeCurrent(dc, context);
     EXPECT_EQ(s.picture, nullptr);
     EXPECT_EQ(s.side, 0);

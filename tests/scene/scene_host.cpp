@@ -42,7 +42,7 @@ void RegisterClasses() {
 bool SceneReleased() {
   if (SceneContext || ScenePalette || SceneTimer || SongDeviceId) return false;
   for (const PictureSlot &slot : PictureSlots)
-    if (slot.picture || slot.bitmap || slot.pixels || slot.side) return false;
+    if (slot.picture || slot.bitmap || slot.pixels || slot.side || slot.texture) return false;
   return true;
 }
 
@@ -79,9 +79,9 @@ SceneHost::~SceneHost() {
   DeleteFileA(data_path.c_str());
 }
 
-HWND SceneHost::Open(int width, bool preview) {
+HWND SceneHost::Open(int width, bool preview, int height) {
   Close();
-  constexpr int kHeight = 400;
+  const int kHeight = height;
   // Shown without taking the activation, which would end a full-screen
   // saver of another test running meanwhile.
   host_ = CreateWindowExA(WS_EX_NOACTIVATE, "SceneTestHost", "host", WS_POPUP, 0, 0, width, kHeight,

@@ -27,11 +27,11 @@ class SceneHost {
   std::string data_path;   // the content file beside the program
   fixture::ScratchFolder temp{"hostile-temp"};
 
-  // Creates the host window (of class "SceneTestHost", 400 pixels high)
-  // and in it the scene window; a preview puts one more window between
-  // them, as a preview host would. Returns the scene window, or nullptr
-  // when it refused to be created.
-  HWND Open(int width = 400, bool preview = false);
+  // Creates the host window (of class "SceneTestHost") and in it the
+  // scene window; a preview puts one more window between them, as a
+  // preview host would. Returns the scene window, or nullptr when it
+  // refused to be created.
+  HWND Open(int width = 400, bool preview = false, int height = 400);
   // Pumps messages for ms and returns how many frames the window painted.
   int FramesIn(DWORD ms);
   // The centre pixel of a frame drawn now.

@@ -17,6 +17,7 @@
 #include "animation.h"
 #include "geometry.h"
 #include "palette.h"
+#include "face_tables.h"
 #include "scene_math.h"
 #include "scene_state.h"
 #include "win_fixture.h"
@@ -160,13 +161,23 @@ class SceneFrame : public ::testing::Test {
     Build(count);
   }
 
+  // Uploads the slots' texture images into texture objects (those of the
+  // build before are deleted) and builds the object from them.
   void Build(int8_t count) {
     SceneSettings.PictureCount = count;
     HDC dc = GetDC(window_);
     wglMakeCurrent(dc, SceneContext);
+    DeleteTextures();
+    UploadSceneTextures(count, PictureSlots);
+    for (const PictureSlot &slot : PictureSlots)
+      if (slot.texture) textures_.push_back(slot.texture);
     BuildObjectList(count, PictureSlots);
     wglMakeCurrent(nullptr, nullptr);
     ReleaseDC(window_, dc);
+  }
+  void DeleteTextures() {
+    if (!textures_.empty()) glDeleteTextures((GLsizei)textures_.size(), textures_.data());
+    textures_.clear();
   }
 
   // Draws one frame into the back buffer and reads it back before any swap,
@@ -223,6 +234,7 @@ class SceneFrame : public ::testing::Test {
   HWND window_ = nullptr;
   std::string class_name_;
   std::array<std::vector<uint8_t>, 6> texels_;
+  std::vector<GLuint> textures_;
   std::vector<uint8_t> frame_;
 };
 
@@ -303,6 +315,103 @@ TEST_F(SceneFrame, EmptySlotInheritsEarlierImage) {
       {2, {0}, 0, 0, kUntextured, 0},
       {2, {0}, 0, 180, 1, 0},
   });
+}
+
+// The object list as it was first built: ahead of each face it specified
+// that face's texture image from the slot's texels, so every call
+// re-specified the context's default texture face by face. It lives on
+// here alone, to show that the texture objects draw what it drew.
+void BuildListSpecifyingImages(int8_t count,
+                               const std::array<PictureSlot, content::kPictureSlots> &slots) {
+  const scene::Shape shape = scene::ShapeOf(count);
+  const int slots_used = content::PictureSlotsUsed(count);
+  glNewList(kObjectList, GL_COMPILE);
+  for (int i = 0; i < shape.face_count; ++i) {
+    const scene::Face &face = shape.faces[i];
+    const PictureSlot *slot = i < slots_used ? &slots[i] : nullptr;
+    const GLsizei side = slot && slot->pixels ? slot->side : 0;
+    if (i == 0 || side != 0) {
+      glTexImage2D(GL_TEXTURE_2D, 0, 4, side, side, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                   side != 0 ? slot->pixels : nullptr);
+    }
+    glBegin(GL_POLYGON);
+    glNormal3d(face.normal[0], face.normal[1], face.normal[2]);
+    for (int v = 0; v < face.vertex_count; ++v) {
+      glTexCoord2d(face.vertices[v].s, face.vertices[v].t);
+      glVertex3d(face.vertices[v].x, face.vertices[v].y, face.vertices[v].z);
+    }
+    glEnd();
+  }
+  glEndList();
+}
+
+// Every shape, every pattern of empty slots among the faces' slots, each
+// face turned to the viewer, two oblique turns and the copies on their
+// orbits: the frames drawn from the texture objects are those the
+// specified images drew, pixel for pixel, quirks included (face 0 without
+// a picture untextured, a later one keeping the texture before it, counts
+// of 3 and 4 showing pictures 0 and 1 only).
+TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
+  const struct {
+    uint32_t x, y, z;
+    bool copies;
+  } views[] = {{0, 0, 0, false},  {0, 180, 0, false},   {0, 90, 0, false},
+               {0, 270, 0, false}, {90, 0, 0, false},    {270, 0, 0, false},
+               {30, 40, 10, false}, {200, 130, 70, false}, {20, 50, 0, true}};
+  auto picture = [](int slot) {
+    return [slot](int col, int row) {
+      return (col < 4) == (row < 4) ? kSlotColors[slot] : kSlotColors[(slot + 3) % 6];
+    };
+  };
+  int compared = 0;
+  for (int count : {-1, 0, 1, 2, 3, 4, 5, 6, 7}) {
+    const int used = content::PictureSlotsUsed((int8_t)count);
+    const int varied = std::min(used, scene::ShapeOf((int8_t)count).face_count);
+    for (int empty = 0; empty < (1 << varied); ++empty) {
+      SCOPED_TRACE(testing::Message() << "count " << count << ", empty slots mask " << empty);
+      PictureSlots = {};
+      for (int i = 0; i < used; ++i)
+        if (!(empty >> i & 1)) FillSlot(i, picture(i));
+      SceneSettings = {};
+      SceneSettings.PictureCount = (int8_t)count;
+      std::vector<std::vector<uint8_t>> specified;
+      HDC dc = GetDC(window_);
+      wglMakeCurrent(dc, SceneContext);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      BuildListSpecifyingImages((int8_t)count, PictureSlots);
+      wglMakeCurrent(nullptr, nullptr);
+      ReleaseDC(window_, dc);
+      for (const auto &v : views) {
+        SpinAngleX = v.x, SpinAngleY = v.y, SpinAngleZ = v.z;
+        SceneSettings.ExtraCopies = v.copies ? 2 : 0;
+        SceneSettings.MainOrbits = v.copies ? 1 : 0;
+        SceneSettings.DistanceIndex = v.copies ? 3 : 0;
+        OrbitAngle = v.copies ? 60 : 0;
+        Render();
+        specified.push_back(frame_);
+      }
+      // The default texture as a new context has it, without the image the
+      // specifying list left in it.
+      dc = GetDC(window_);
+      wglMakeCurrent(dc, SceneContext);
+      glTexImage2D(GL_TEXTURE_2D, 0, 4, 0, 0, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+      wglMakeCurrent(nullptr, nullptr);
+      ReleaseDC(window_, dc);
+      Build((int8_t)count);
+      for (size_t i = 0; i < std::size(views); ++i) {
+        const auto &v = views[i];
+        SpinAngleX = v.x, SpinAngleY = v.y, SpinAngleZ = v.z;
+        SceneSettings.ExtraCopies = v.copies ? 2 : 0;
+        SceneSettings.MainOrbits = v.copies ? 1 : 0;
+        SceneSettings.DistanceIndex = v.copies ? 3 : 0;
+        OrbitAngle = v.copies ? 60 : 0;
+        Render();
+        ASSERT_TRUE(frame_ == specified[i]) << "view " << i << " differs";
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 116 * (int)std::size(views));
 }
 
 // Pictures stand upright and unmirrored on every face seen from outside:

@@ -17,6 +17,7 @@
 #include "scene_state.h"
 #include "scene_window.h"
 #include "song_fixture.h"
+#include "texture_bound.h"
 #include "win_fixture.h"
 
 namespace {
@@ -46,9 +47,10 @@ class SceneWindowTest : public testing::Test {
 
   // Writes the content file and creates the host and in it the scene
   // window, as the saver window does.
-  HWND Open(const writer::SaverContent &c, int width = kHostSize, bool preview = false) {
+  HWND Open(const writer::SaverContent &c, int width = kHostSize, bool preview = false,
+            int height = kHostSize) {
     EXPECT_TRUE(fixture::WriteSaverData(data_path, c));
-    return scene = window.Open(width, preview);
+    return scene = window.Open(width, preview, height);
   }
 
   void Close() {
@@ -105,6 +107,48 @@ TEST_F(SceneWindowTest, PicturesOnTheFacesOfTheObject) {
     EXPECT_COLOUR(Centre(), k.shows);
     Close();
   }
+}
+
+// Phone photographs of 8000 x 6000 on a cube: each picture gets the side
+// this window's faces can use, its image lives in a texture object alone,
+// and every face shows its own picture.
+TEST_F(SceneWindowTest, CubeOfSixPhonePhotographs) {
+  const Rgb colours[6] = {kRed, kGreen, kBlue, {220, 220, 30}, {200, 40, 200}, {30, 200, 200}};
+  writer::SaverContent c = Content({kRed, kRed, kRed, kRed, kRed, kRed});
+  for (int i = 0; i < 6; i++) c.pictures[i] = fixture::SolidJpeg(8000, 6000, colours[i]);
+  ASSERT_NE(Open(c), nullptr);
+  const int32_t bound = TextureSideBound(c.settings, kHostSize, kHostSize);
+  EXPECT_LT(bound, 4096) << "below the side of the full picture";
+  for (const PictureSlot &slot : PictureSlots) {
+    EXPECT_EQ(slot.side, bound);
+    EXPECT_NE(slot.texture, 0u);
+    EXPECT_EQ(slot.bitmap, nullptr) << "the DIB section goes once uploaded";
+    EXPECT_EQ(slot.pixels, nullptr);
+  }
+  const struct {
+    uint32_t x, y;
+  } faces[6] = {{0, 0}, {0, 180}, {0, 90}, {0, 270}, {90, 0}, {270, 0}};
+  for (int i = 0; i < 6; i++) {
+    SpinAngleX = faces[i].x, SpinAngleY = faces[i].y;
+    SCOPED_TRACE(testing::Message() << "face " << i);
+    EXPECT_COLOUR(Centre(), colours[i]);
+  }
+}
+
+// The preview pane's textures are as small as its faces: 24 MP photographs
+// of 6000 x 4000 get sides of at most 256 there, and still show.
+TEST_F(SceneWindowTest, PreviewTexturesAreSmall) {
+  writer::SaverContent c = Content({kRed, kGreen});
+  for (std::string &p : c.pictures) p = fixture::SolidJpeg(6000, 4000, kGreen);
+  c.settings.MainOrbits = 1;
+  c.settings.ExtraCopies = 2;
+  ASSERT_NE(Open(c, 152, true, 112), nullptr);
+  for (int i = 0; i < 2; i++) {
+    EXPECT_GT(PictureSlots[i].side, 0);
+    EXPECT_LE(PictureSlots[i].side, 256);
+    EXPECT_EQ(PictureSlots[i].side, TextureSideBound(c.settings, 152, 112));
+  }
+  EXPECT_COLOUR(Centre(), kGreen);
 }
 
 TEST_F(SceneWindowTest, PicturesThatCannotBeShownLeaveTheirFacesBare) {
