@@ -115,7 +115,7 @@ std::string SelfPath() {
 
 int main(int argc, char **argv) {
   if (argc == 4 && strcmp(argv[1], "--extract") == 0)
-    return ExtractJpegToBmp(argv[2], argv[3], 0) ? 0 : 1;
+    return ExtractJpegToBmp(argv[2], argv[3], 0, 0) ? 0 : 1;
 
   int runs = 5;
   int first = 1;

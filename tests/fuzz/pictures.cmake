@@ -32,6 +32,7 @@ add_dependencies(jpeg_fuzz jpeg_fuzz_build)
 set(pictures_dir ${CMAKE_SOURCE_DIR}/pictures)
 orvell_fuzz(fuzz_jpeg_extract jpeg_extract_fuzz.cpp jpeg_fuzz)
 target_sources(fuzz_jpeg_extract PRIVATE ${pictures_dir}/jpeg_extract.cpp
+               ${pictures_dir}/decode_scale.cpp ${pictures_dir}/texture_side.cpp
                ${pictures_dir}/dib_reader.cpp ${pictures_dir}/dib_header.cpp)
 target_include_directories(fuzz_jpeg_extract PRIVATE ${pictures_dir})
 
