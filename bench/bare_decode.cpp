@@ -55,11 +55,13 @@ int WithStream(const char *path, int32_t offset, Step step, unsigned char **kept
 
 }  // namespace
 
-unsigned char *BareDecode(const char *path, int32_t offset, size_t min_size) {
+unsigned char *BareDecode(const char *path, int32_t offset, int denominator, size_t min_size) {
   unsigned char *kept = nullptr;
   const int ok = WithStream(
       path, offset,
-      [min_size](j_decompress_ptr cinfo, unsigned char **image) {
+      [min_size, denominator](j_decompress_ptr cinfo, unsigned char **image) {
+        cinfo->scale_num = 1;
+        cinfo->scale_denom = (unsigned)denominator;
         jpeg_start_decompress(cinfo);
         const size_t row = (size_t)cinfo->output_width * cinfo->output_components;
         const size_t size = row * cinfo->output_height;

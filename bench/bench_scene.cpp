@@ -1,21 +1,23 @@
 // The scene window's speed under Wine, measured in the process that hosts
-// it, as the saver window hosts it: its start-up by stage against the
-// floors of that work, its peak private memory during start-up against what
-// its order of work must hold at once, and its cost per frame.
+// it, as the saver window hosts it: its start-up, whole and by stage,
+// against the floors of that work, its peak private memory during
+// start-up, and its cost per frame; with --before, the start-up and memory
+// of an earlier build taking turns with this one on the same content.
 //
-//   bench_scene [--runs N] [--part all|startup|frames] PHOTO_FOLDER TEMP_FOLDER
+//   bench_scene [--runs N] [--part all|startup|frames] [--before PROBE]
+//               PHOTO_FOLDER TEMP_FOLDER
 //
-// PHOTO_FOLDER holds photo-<size>-<1..6>.jpg for the sizes 05mp, 2mp, 12mp
-// and 24mp (scripts/bench makes them); TEMP_FOLDER becomes the temporary
-// folder, where the temporary picture file goes. The content file is
-// written beside this program under its name, where the scene window finds
-// it. Every start-up is measured in a fresh process (this program run again
-// with --child), as a saver starts in one: the first rendering context of
-// a process also loads the OpenGL driver. The tables are printed as
+// PHOTO_FOLDER holds photo-<size>-<1..6>.jpg for the sizes 05mp, 2mp, 12mp,
+// 24mp and 48mp (scripts/bench makes them); TEMP_FOLDER becomes the
+// temporary folder, where the temporary picture file goes. The whole
+// start-up and the memory are measured by bench_probe (beside this
+// program; PROBE is an earlier build's), each run a fresh process, as a
+// saver starts in one: the first rendering context of a process also loads
+// the OpenGL driver. The content file is written beside each program under
+// its name, where its scene window finds it. The tables are printed as
 // Markdown.
 #include <windows.h>
 #include <GL/gl.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,11 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "animation.h"
 #include "bare_decode.h"
-#include "geometry.h"
-#include "jpeg_extract.h"
-#include "packed_dib.h"
+#include "decode_scale.h"
 #include "palette.h"
 #include "saver_data.h"
 #include "saver_identity.h"
@@ -37,13 +36,17 @@
 #include "scene_state.h"
 #include "scene_window.h"
 #include "texel_alpha.h"
-#include "texture.h"
+#include "texture_bound.h"
+#include "texture_side.h"
 
 namespace {
 
 constexpr size_t kMaxFields = 1024;  // in one result file
 constexpr DWORD kWritePiece = 1 << 20;
-constexpr int kFloorCount = 7;  // fields of the floors child
+constexpr int kPreviewWidth = 152, kPreviewHeight = 112;
+// Fields of the floors child: bare decode, file write, file read,
+// StretchDIBits, alpha pass, upload.
+constexpr int kFloorCount = 6;
 
 double NowMs() {
   LARGE_INTEGER f, c;
@@ -60,23 +63,6 @@ double CpuMs() {
     return (double)(((uint64_t)t.dwHighDateTime << 32) | t.dwLowDateTime) / 1e4;
   };
   return ms(kernel) + ms(user);
-}
-
-// Private memory of the process: under Wine the anonymous resident pages.
-// (Wine reports PeakPagefileUsage as the current value, so peaks are
-// sampled; the _EX form of the counters fails there.)
-double PrivateMiB() {
-  PROCESS_MEMORY_COUNTERS pmc = {};
-  pmc.cb = sizeof pmc;
-  GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-  return pmc.PagefileUsage / 1048576.0;
-}
-
-double PeakWorkingSetMiB() {
-  PROCESS_MEMORY_COUNTERS pmc = {};
-  pmc.cb = sizeof pmc;
-  GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-  return pmc.PeakWorkingSetSize / 1048576.0;
 }
 
 double Median(std::vector<double> v) {
@@ -97,31 +83,45 @@ std::string DataPath() {
   return BuildSaverDataPath(GetModuleHandleA(nullptr), path) ? path : "";
 }
 
+// The probe beside this program, and the content file beside a probe.
+std::string ProbePath() {
+  std::string self = ProgramPath();
+  return self.substr(0, self.find_last_of('\\') + 1) + "bench_probe.exe";
+}
+std::string ProbeDataPath(const std::string &probe) {
+  return probe.substr(0, probe.size() - 4) + ".dat";
+}
+
 // ---------------------------------------------------------------------
 // Windows: a host that stands for the saver window, and the scene window in
-// it.
+// it, full screen or in a preview pane.
 
 LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-LRESULT CALLBACK TimedSceneProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// A scene window whose creation runs the scene's own stages with a clock
+// read after each.
+std::vector<double> stage_ends;
+
+void StageEnded(int, void *) { stage_ends.push_back(NowMs()); }
+
+LRESULT CALLBACK TimedSceneProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_CREATE) return SceneWindowProc(hwnd, msg, wp, lp);
+  stage_ends.assign(1, NowMs());
+  return CreateScene(hwnd, StageEnded, nullptr);
+}
 
 void RegisterClasses() {
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  // As the saver window registers the scene's class.
   WNDCLASSA scene = {};
-  scene.lpfnWndProc = SceneWindowProc;
+  scene.lpfnWndProc = TimedSceneProc;
   scene.hInstance = instance;
   scene.hIcon = LoadIconA(nullptr, (LPCSTR)IDI_APPLICATION);
   scene.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
   scene.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
-  scene.lpszClassName = "3DOpenGLWnd";
+  scene.lpszClassName = "BenchSceneWnd";
   RegisterClassA(&scene);
-  WNDCLASSA stage = scene;
-  stage.lpfnWndProc = TimedSceneProc;
-  stage.lpszClassName = "BenchStageWnd";
-  RegisterClassA(&stage);
   WNDCLASSA host = {};
   host.lpfnWndProc = HostProc;
   host.hInstance = instance;
@@ -138,20 +138,32 @@ void Pump() {
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
-// The full-screen host: a pop-up without parent, so the scene runs full
-// screen.
-HWND OpenHost() {
-  HWND host = CreateWindowExA(0, "BenchHostWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, ScreenWidth(),
-                              ScreenHeight(), nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+struct Host {
+  HWND top = nullptr, parent = nullptr;
+  int width = 0, height = 0;
+};
+
+// Full screen: a pop-up without parent the size of the screen. The preview
+// pane: a 152 x 112 pop-up with a window between it and the scene.
+Host OpenHost(bool preview) {
+  Host h;
+  h.width = preview ? kPreviewWidth : ScreenWidth();
+  h.height = preview ? kPreviewHeight : ScreenHeight();
+  h.top = CreateWindowExA(0, "BenchHostWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, h.width, h.height,
+                          nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  h.parent = h.top;
+  if (preview)
+    h.parent = CreateWindowExA(0, "BenchHostWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, h.width,
+                               h.height, h.top, nullptr, GetModuleHandleA(nullptr), nullptr);
   Pump();
-  return host;
+  return h;
 }
 
-HWND OpenChild(HWND host, const char *window_class) {
+HWND OpenChild(const Host &h, const char *window_class) {
   return CreateWindowExA(0, window_class, "",
                          WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                         0, 0, ScreenWidth(), ScreenHeight(), host, nullptr,
-                         GetModuleHandleA(nullptr), nullptr);
+                         0, 0, h.width, h.height, h.parent, nullptr, GetModuleHandleA(nullptr),
+                         nullptr);
 }
 
 // Waits until the renderer has finished what the window's last frame asked.
@@ -166,13 +178,16 @@ void FinishFrame(HWND window) {
 // ---------------------------------------------------------------------
 // Content files and the pictures in them.
 
+// Where the content file goes: beside this program and beside each probe.
+std::vector<std::string> content_paths;
+
 std::string PhotoPath(const std::string &folder, const std::string &size, int i) {
   return folder + "\\photo-" + size + "-" + std::to_string(i) + ".jpg";
 }
 
 // A content file of count pictures of the size given (none: one slot
 // without a picture) and the scene settings; returns 0 when a photograph
-// cannot be read or the file not written.
+// cannot be read or a file not written.
 int WriteContent(const std::string &folder, const std::string &size, int count,
                  const content::SceneSettings &settings) {
   writer::SaverContent c;
@@ -184,7 +199,10 @@ int WriteContent(const std::string &folder, const std::string &size, int count,
     if (!writer::ReadFileBytes(PhotoPath(folder, size, i), &jpeg)) return 0;
     c.pictures.push_back(jpeg);
   }
-  return writer::WriteFileBytes(DataPath(), writer::LayOutSaverData(c));
+  const std::string bytes = writer::LayOutSaverData(c);
+  for (const std::string &path : content_paths)
+    if (!writer::WriteFileBytes(path, bytes)) return 0;
+  return 1;
 }
 
 content::SceneSettings StillSettings(int8_t count) {
@@ -201,14 +219,14 @@ bool ReadContent(content::SceneContent *scene) {
   return ok != 0;
 }
 
-std::string TemporaryPicturePath() {
+std::string TemporaryPicturePath(bool preview) {
   char folder[kPathBuffer], path[kPathBuffer];
   GetTempPathA(sizeof folder, folder);
-  GetTempFileNameA(folder, "QVF", 1234, path);
+  GetTempFileNameA(folder, preview ? "QVP" : "QVF", 1234, path);
   return path;
 }
 
-// Bytes of the temporary BMP file and of its rows for a picture.
+// Bytes of the rows of the temporary BMP file for a picture.
 uint64_t BmpRowsBytes(uint32_t width, uint32_t height) {
   return (uint64_t)((width * 3 + 3) & ~3u) * height;
 }
@@ -225,129 +243,12 @@ void WriteResult(const char *path, const std::vector<double> &fields) {
   fclose(f);
 }
 
-// The whole start-up: from the scene window's creation until its first
-// frame has been drawn. Fields: whole, creation, first frame, CPU (ms).
-int ChildStartup(const char *result) {
-  HWND host = OpenHost();
-  const double t0 = NowMs(), c0 = CpuMs();
-  HWND scene = OpenChild(host, "3DOpenGLWnd");
-  const double t1 = NowMs();
-  if (!scene) return 1;
-  UpdateWindow(scene);
-  FinishFrame(scene);
-  const double t2 = NowMs(), c2 = CpuMs();
-  WriteResult(result, {t2 - t0, t1 - t0, t2 - t1, c2 - c0});
-  DestroyWindow(host);
-  return 0;
-}
-
-// Samples the private memory every millisecond on a thread of its own.
-struct MemorySampler {
-  volatile LONG stop = 0;
-  double peak = 0;
-  double peak_at = 0;  // ms after start
-  double start = 0;
-};
-
-DWORD WINAPI SampleMemory(void *arg) {
-  MemorySampler *s = (MemorySampler *)arg;
-  while (!s->stop) {
-    const double now = PrivateMiB();
-    if (now > s->peak) {
-      s->peak = now;
-      s->peak_at = NowMs() - s->start;
-    }
-    Sleep(1);
-  }
-  return 0;
-}
-
-// What the order of work must hold at once, in MiB, for the pictures of
-// the content file and the texture sides the window made; fixed is what a
-// scene without pictures holds (its context and buffers). *with_platform
-// adds the two images Wine's StretchDIBits makes of its own while it
-// stretches one picture: the picture converted to 32 bits, and the
-// stretched square before it is copied into the DIB section.
-double RequiredMiB(const content::SceneContent &scene, double fixed, double *with_platform) {
-  const int used = content::PictureSlotsUsed(scene.settings.PictureCount);
-  std::vector<double> dib(used, 0), rows(used, 0), tex(used, 0), converted(used, 0);
-  for (int i = 0; i < used; i++) {
-    uint32_t w = 0, h = 0;
-    if (scene.jpeg_offsets[i] && JpegSize(DataPath().c_str(), (int32_t)scene.jpeg_offsets[i], &w, &h)) {
-      rows[i] = BmpRowsBytes(w, h) / 1048576.0;
-      dib[i] = rows[i] + 40 / 1048576.0;
-      converted[i] = 4.0 * w * h / 1048576.0;
-    }
-    tex[i] = (double)PictureSlots[i].side * PictureSlots[i].side * 4 / 1048576.0;
-  }
-  double need = 0, platform = 0, held = 0;
-  for (int k = 0; k < used; k++) {  // decoding picture k, then its block
-    need = std::max(need, held + rows[k]);
-    held += dib[k];
-    need = std::max(need, held);
-  }
-  double textures = 0, largest = 0;
-  for (int i = 0; i < used; i++) {  // picture i becomes a texture
-    textures += tex[i];
-    largest = std::max(largest, tex[i]);
-    held -= dib[i];
-    need = std::max(need, fixed + held + dib[i] + textures);
-    platform = std::max(platform, fixed + held + dib[i] + textures + converted[i] + tex[i]);
-  }
-  // The list's copy of every texture, and while a frame is drawn the one
-  // texture image the context holds.
-  need = std::max(need, fixed + 2 * textures + largest);
-  *with_platform = std::max(need, platform);
-  return need;
-}
-
-// The start-up's private memory. Fields: before, peak and after (MiB, the
-// peak sampled during the start-up), when the peak came (ms), what the
-// order of work must hold (MiB), the peak working set growth (MiB), and
-// what it must hold with the platform's own copies (MiB).
-int ChildMemory(const char *result, double fixed) {
-  HWND host = OpenHost();
-  MemorySampler sampler;
-  const double before = PrivateMiB();
-  const double working_before = PeakWorkingSetMiB();
-  sampler.peak = before;
-  sampler.start = NowMs();
-  HANDLE thread = CreateThread(nullptr, 0, SampleMemory, &sampler, 0, nullptr);
-  HWND scene = OpenChild(host, "3DOpenGLWnd");
-  if (!scene) return 1;
-  UpdateWindow(scene);
-  FinishFrame(scene);
-  Sleep(20);
-  sampler.stop = 1;
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
-  const double after = PrivateMiB();
-  content::SceneContent content;
-  if (!ReadContent(&content)) return 1;
-  double with_platform = 0;
-  const double required = RequiredMiB(content, fixed, &with_platform);
-  WriteResult(result, {before, std::max(sampler.peak, after), after, sampler.peak_at, required,
-                       PeakWorkingSetMiB() - working_before, with_platform});
-  DestroyWindow(host);
-  return 0;
-}
-
-// The stages of the creation, timed apart: a scene window whose creation
-// runs the scene's own stages with a clock read after each. Fields (ms):
-// one per stage of kSceneCreationStages, then the first frame.
-std::vector<double> stage_ends;
-
-void StageEnded(int, void *) { stage_ends.push_back(NowMs()); }
-
-LRESULT CALLBACK TimedSceneProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg != WM_CREATE) return SceneWindowProc(hwnd, msg, wp, lp);
-  stage_ends.assign(1, NowMs());
-  return CreateScene(hwnd, StageEnded, nullptr);
-}
-
-int ChildStages(const char *result) {
-  HWND host = OpenHost();
-  HWND scene = OpenChild(host, "BenchStageWnd");
+// The stages of the creation as the scene window runs them, then the
+// first frame. Fields (ms): one per stage of kSceneCreationStages, then
+// the first frame.
+int ChildStages(const char *result, bool preview) {
+  Host host = OpenHost(preview);
+  HWND scene = OpenChild(host, "BenchSceneWnd");
   if (!scene || (int)stage_ends.size() != kSceneCreationStageCount + 1) return 1;
   std::vector<double> fields;
   for (int i = 0; i < kSceneCreationStageCount; i++)
@@ -357,42 +258,54 @@ int ChildStages(const char *result) {
   FinishFrame(scene);
   fields.push_back(NowMs() - t);
   WriteResult(result, fields);
-  DestroyWindow(host);
+  DestroyWindow(host.top);
   return 0;
 }
 
 // The floors: each stage's unavoidable work done alone, in the creation's
-// order on the same pictures, holding what it holds. Per picture: the
-// library's bare decode to memory, the writing of those bytes as a file of
-// the BMP's size (by the same path, so the file is replaced as the
-// temporary file is) and one read of it into fresh memory; then per picture one StretchDIBits of
-// those rows into a fresh DIB section of the texture's side and one
-// word-wide pass over its alpha bytes; then one list compile of the
-// textures and the uploads of one call of it. The context these need is
-// made untimed: it is part of the scene without pictures. Fields (ms):
-// decode, write, read, stretch, alpha, list, uploads.
-int ChildFloors(const char *result) {
+// order on the same pictures at the same scale and side, holding what it
+// holds. Per picture: the library's bare decode to memory at the scale the
+// extraction uses, the writing of those bytes as a file of the BMP's size
+// (by the same path, so the file is replaced as the temporary file is) and
+// one read of it into fresh memory; then per picture one StretchDIBits of
+// those rows into a fresh DIB section of the texture's side, one word-wide
+// pass over its alpha bytes and one upload into a texture object. The
+// context these need is made untimed: it is part of the scene without
+// pictures. Fields (ms): kFloorCount of them.
+int ChildFloors(const char *result, bool preview) {
   content::SceneContent content;
   if (!ReadContent(&content)) return 1;
-  const std::string data = DataPath(), temp = TemporaryPicturePath();
+  const std::string data = DataPath(), temp = TemporaryPicturePath(preview);
   const int used = content::PictureSlotsUsed(content.settings.PictureCount);
-  HWND host = OpenHost();
-  HWND stage = OpenChild(host, "BenchStageWnd");
+  Host host = OpenHost(preview);
+  HWND stage = OpenChild(host, "BenchHostWnd");
+  HDC dc = GetDC(stage);
+  ChooseScenePixelFormat(dc);
+  HGLRC context = wglCreateContext(dc);
+  wglMakeCurrent(dc, context);
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  const int32_t bound = TextureSideBound(content.settings, host.width, host.height);
+  const int32_t max_side = std::min<int32_t>(limit, bound);
 
   struct Picture {
-    uint32_t width = 0, height = 0;
-    BYTE *rows = nullptr;  // the file's bytes as read
+    uint32_t width = 0, height = 0;  // as decoded
+    BYTE *rows = nullptr;            // the file's bytes as read
     int side = 0;
     HBITMAP bitmap = nullptr;
     void *texels = nullptr;
   };
   std::vector<Picture> pictures(used);
-  double bare = 0, write = 0, read = 0, stretch = 0, alpha = 0;
+  double bare = 0, write = 0, read = 0, stretch = 0, alpha = 0, upload = 0;
   double t;
   for (int i = 0; i < used; i++) {
     Picture &p = pictures[i];
     const int32_t offset = (int32_t)content.jpeg_offsets[i];
-    if (!offset || !JpegSize(data.c_str(), offset, &p.width, &p.height)) continue;
+    uint32_t full_width = 0, full_height = 0;
+    if (!offset || !JpegSize(data.c_str(), offset, &full_width, &full_height)) continue;
+    const int denominator = DecodeScaleDenominator(full_width, full_height, max_side);
+    p.width = ScaledSide(full_width, denominator);
+    p.height = ScaledSide(full_height, denominator);
     // The file is replaced before the picture is decoded, as the
     // extraction does: the replacement waits for what the platform still
     // writes of the one before.
@@ -402,7 +315,7 @@ int ChildFloors(const char *result) {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     write += NowMs() - t;
     t = NowMs();
-    unsigned char *decoded = BareDecode(data.c_str(), offset, bytes);
+    unsigned char *decoded = BareDecode(data.c_str(), offset, denominator, bytes);
     bare += NowMs() - t;
     if (!decoded) {
       CloseHandle(f);
@@ -430,15 +343,9 @@ int ChildFloors(const char *result) {
   DeleteFileA(temp.c_str());
   write += NowMs() - t;
 
-  HDC dc = GetDC(stage);
-  ChooseScenePixelFormat(dc);
-  HGLRC context = wglCreateContext(dc);
-  wglMakeCurrent(dc, context);
-  GLint limit = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
   for (Picture &p : pictures) {
     if (!p.rows) continue;
-    p.side = TextureSide((int32_t)p.width, (int32_t)p.height, limit);
+    p.side = TextureSide((int32_t)p.width, (int32_t)p.height, max_side);
     BITMAPINFO source = {};
     source.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     source.bmiHeader.biWidth = (LONG)p.width;
@@ -470,42 +377,36 @@ int ChildFloors(const char *result) {
     for (size_t i = 0, n = (size_t)p.side * p.side; i < n; i++) word[i] |= 0xFF000000u;
     alpha += NowMs() - t;
   }
-  auto specify_all = [&pictures] {
-    for (const Picture &p : pictures)
-      if (p.texels)
-        glTexImage2D(GL_TEXTURE_2D, 0, 4, p.side, p.side, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
-                     p.texels);
-  };
-  glEnable(GL_TEXTURE_2D);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  t = NowMs();
-  glNewList(kObjectList, GL_COMPILE);
-  specify_all();
-  glEndList();
-  const double list = NowMs() - t;
   glFinish();
   t = NowMs();
-  specify_all();
+  for (Picture &p : pictures) {
+    if (!p.texels) continue;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, p.side, p.side, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, p.texels);
+  }
   glFinish();
-  const double uploads = NowMs() - t;
+  upload = NowMs() - t;
   wglMakeCurrent(nullptr, nullptr);
   wglDeleteContext(context);
   ReleaseDC(stage, dc);
   for (Picture &p : pictures)
     if (p.bitmap) DeleteObject(p.bitmap);
-  WriteResult(result, {bare, write, read, stretch, alpha, list, uploads});
-  DestroyWindow(host);
+  WriteResult(result, {bare, write, read, stretch, alpha, upload});
+  DestroyWindow(host.top);
   return 0;
 }
 
-// The frame cost in steady state, for each shape and texture size with 0,
-// 1 and 2 copies: frames drawn back to back, each after a timer tick, with
-// the object at the nearest distance (the most pixels) and every object
-// circling and spinning. Fields per case: texture side, shape's picture
-// count, copies, wall ms and CPU ms per frame.
+// The frame cost in steady state, for each shape and photograph size with
+// 0, 1 and 2 copies: frames drawn back to back, each after a timer tick,
+// with the object at the nearest distance (the most pixels) and every
+// object circling and spinning. Fields per case: texture side, shape's
+// picture count, copies, wall ms and CPU ms per frame.
 int ChildFrames(const char *result, const std::string &photos) {
   std::vector<double> fields;
-  for (const char *size : {"05mp", "2mp", "12mp"}) {
+  for (const char *size : {"05mp", "2mp", "12mp", "48mp"}) {
     for (int8_t count : {2, 5, 6}) {
       content::SceneSettings s = {};
       s.PictureCount = count;
@@ -515,8 +416,8 @@ int ChildFrames(const char *result, const std::string &photos) {
       s.SpinStepY = 2;
       s.SpinStepZ = 3;
       if (!WriteContent(photos, size, count, s)) return 1;
-      HWND host = OpenHost();
-      HWND scene = OpenChild(host, "3DOpenGLWnd");
+      Host host = OpenHost(false);
+      HWND scene = OpenChild(host, "BenchSceneWnd");
       if (!scene) return 1;
       UpdateWindow(scene);
       for (int8_t copies = 0; copies <= 2; copies++) {
@@ -537,7 +438,7 @@ int ChildFrames(const char *result, const std::string &photos) {
         fields.insert(fields.end(), {(double)PictureSlots[0].side, (double)count, (double)copies,
                                      (NowMs() - t0) / frames, (CpuMs() - c0) / frames});
       }
-      DestroyWindow(host);
+      DestroyWindow(host.top);
       Pump();
     }
   }
@@ -546,15 +447,15 @@ int ChildFrames(const char *result, const std::string &photos) {
 }
 
 // ---------------------------------------------------------------------
-// The parent: runs the children and prints the tables.
+// The parent: runs the children and the probes and prints the tables.
 
-std::vector<double> RunChild(const std::string &mode, const std::string &arg = "") {
+// Runs program with arguments and a result file, and reads its fields.
+std::vector<double> RunProgram(const std::string &program, const std::string &args) {
   char folder[kPathBuffer];
   GetTempPathA(sizeof folder, folder);
   const std::string result = std::string(folder) + "bench-result.txt";
   DeleteFileA(result.c_str());
-  std::string command = "\"" + ProgramPath() + "\" --child " + mode + " \"" + result + "\"";
-  if (!arg.empty()) command += " \"" + arg + "\"";
+  std::string command = "\"" + program + "\" " + args + " \"" + result + "\"";
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
@@ -574,6 +475,16 @@ std::vector<double> RunChild(const std::string &mode, const std::string &arg = "
   return fields;
 }
 
+std::vector<double> RunChild(const std::string &mode, bool preview, const std::string &arg = "") {
+  std::string args = "--child " + mode + (preview ? " preview" : " full");
+  if (!arg.empty()) args += " \"" + arg + "\"";
+  return RunProgram(ProgramPath(), args);
+}
+
+std::vector<double> RunProbe(const std::string &probe, const char *what, bool preview) {
+  return RunProgram(probe, std::string(what) + (preview ? " preview" : " full"));
+}
+
 // Field by field medians of runs of one child.
 std::vector<double> Medians(const std::vector<std::vector<double>> &runs) {
   std::vector<double> m;
@@ -591,15 +502,13 @@ struct Config {
   const char *size;
   const char *label;
   int count;
+  bool preview;
 };
-
-int Startup(int runs, const std::string &photos);
-int Frames(const std::string &photos);
 
 // The OpenGL implementation's renderer and version, from a context of a
 // window of its own.
 std::string Renderer() {
-  HWND host = OpenHost();
+  Host host = OpenHost(false);
   HWND window = OpenChild(host, "BenchHostWnd");
   HDC dc = GetDC(window);
   ChooseScenePixelFormat(dc);
@@ -611,115 +520,145 @@ std::string Renderer() {
   wglMakeCurrent(nullptr, nullptr);
   wglDeleteContext(context);
   ReleaseDC(window, dc);
-  DestroyWindow(host);
+  DestroyWindow(host.top);
   return text;
 }
 
-int Parent(int runs, const std::string &photos, const std::string &part) {
+int Startup(int runs, const std::string &photos, const std::string &before);
+int Frames(const std::string &photos);
+
+int Parent(int runs, const std::string &photos, const std::string &part,
+           const std::string &before) {
   SYSTEM_INFO system;
   GetSystemInfo(&system);
   printf("%s; %lu processors; screen %d x %d. %d runs of each start-up, each in a fresh "
          "process; medians.\n\n",
          Renderer().c_str(), system.dwNumberOfProcessors, ScreenWidth(), ScreenHeight(), runs);
   fflush(stdout);
+  content_paths.push_back(ProbeDataPath(ProbePath()));
+  if (!before.empty()) content_paths.push_back(ProbeDataPath(before));
 
-  if (part != "frames" && Startup(runs, photos) != 0) return 1;
+  if (part != "frames" && Startup(runs, photos, before) != 0) return 1;
   if (part != "startup" && Frames(photos) != 0) return 1;
-  DeleteFileA(DataPath().c_str());
+  for (const std::string &path : content_paths) DeleteFileA(path.c_str());
   return 0;
 }
 
+const char *Label(const Config &c, char *buffer, size_t size) {
+  snprintf(buffer, size, "%d x %s%s", c.count, c.label, c.preview ? ", preview" : "");
+  return buffer;
+}
+
 // The start-up's tables.
-int Startup(int runs, const std::string &photos) {
-  const Config configs[] = {{"2mp", "2 MP", 1},  {"2mp", "2 MP", 6},  {"12mp", "12 MP", 1},
-                            {"12mp", "12 MP", 6}, {"24mp", "24 MP", 1}, {"24mp", "24 MP", 6}};
-  // A scene without pictures: the window, the context and a frame; its
-  // first run, which reads the platform's files from disk, is not counted.
+int Startup(int runs, const std::string &photos, const std::string &before) {
+  const Config configs[] = {{"2mp", "2 MP", 1, false},   {"2mp", "2 MP", 6, false},
+                            {"12mp", "12 MP", 1, false}, {"12mp", "12 MP", 6, false},
+                            {"24mp", "24 MP", 1, false}, {"24mp", "24 MP", 6, false},
+                            {"48mp", "48 MP", 6, false}, {"24mp", "24 MP", 6, true}};
+  const std::string probe = ProbePath();
+  // A scene without pictures, full screen and in the preview: the window,
+  // the context and a frame; the first run, which reads the platform's
+  // files from disk, is not counted.
   if (!WriteContent(photos, "", 0, StillSettings(1))) {
-    fprintf(stderr, "bench_scene: cannot write the content file beside the program\n");
+    fprintf(stderr, "bench_scene: cannot write the content files\n");
     return 1;
   }
-  RunChild("startup");
-  std::vector<std::vector<double>> empty_runs;
-  for (int r = 0; r < runs; r++) empty_runs.push_back(RunChild("startup"));
-  const std::vector<double> empty = Medians(empty_runs);
-  const std::vector<double> empty_memory = RunChild("memory", "0");
-  if (empty.size() < 4 || empty_memory.size() < 6) {
-    fprintf(stderr, "bench_scene: the scene window without pictures failed\n");
-    return 1;
+  RunProbe(probe, "startup", false);
+  double empty[2] = {0, 0};
+  for (int preview = 0; preview < 2; preview++) {
+    std::vector<std::vector<double>> empty_runs;
+    for (int r = 0; r < runs; r++) empty_runs.push_back(RunProbe(probe, "startup", preview));
+    const std::vector<double> m = Medians(empty_runs);
+    if (m.size() < 2) {
+      fprintf(stderr, "bench_scene: the scene window without pictures failed\n");
+      return 1;
+    }
+    empty[preview] = m[0];
   }
-  const double fixed_mib = empty_memory[1] - empty_memory[0];
 
   struct Row {
-    std::vector<double> whole, stages, floors, memory;
+    std::vector<double> whole, stages, floors, memory, whole_before, memory_before;
   };
   std::vector<Row> rows;
+  char label[64];
   for (const Config &c : configs) {
     if (!WriteContent(photos, c.size, c.count, StillSettings((int8_t)c.count))) {
       fprintf(stderr, "bench_scene: cannot read the photographs in %s\n", photos.c_str());
       return 1;
     }
-    std::vector<std::vector<double>> whole, stages, floors;
+    // The two builds take turns run by run, so load on the machine meets
+    // both alike.
+    std::vector<std::vector<double>> whole, stages, floors, whole_before;
     for (int r = 0; r < runs; r++) {
-      whole.push_back(RunChild("startup"));
-      stages.push_back(RunChild("stages"));
-      floors.push_back(RunChild("floors"));
+      whole.push_back(RunProbe(probe, "startup", c.preview));
+      if (!before.empty()) whole_before.push_back(RunProbe(before, "startup", c.preview));
+      stages.push_back(RunChild("stages", c.preview));
+      floors.push_back(RunChild("floors", c.preview));
     }
-    char fixed[32];
-    snprintf(fixed, sizeof fixed, "%.3f", fixed_mib);
-    rows.push_back({Medians(whole), Medians(stages), Medians(floors), RunChild("memory", fixed)});
-    if (rows.back().whole.size() < 4 || rows.back().stages.size() < (size_t)kSceneCreationStageCount + 1 ||
-        rows.back().floors.size() < (size_t)kFloorCount || rows.back().memory.size() < 7) {
-      fprintf(stderr, "bench_scene: the start-up of %d x %s failed\n", c.count, c.label);
+    Row row = {Medians(whole), Medians(stages), Medians(floors), {}, Medians(whole_before), {}};
+    row.memory = RunProbe(probe, "memory", c.preview);
+    if (!before.empty()) row.memory_before = RunProbe(before, "memory", c.preview);
+    if (row.whole.size() < 3 || row.stages.size() < (size_t)kSceneCreationStageCount + 1 ||
+        row.floors.size() < (size_t)kFloorCount || row.memory.size() < 4 ||
+        (!before.empty() && (row.whole_before.size() < 2 || row.memory_before.size() < 4))) {
+      fprintf(stderr, "bench_scene: the start-up of %s failed\n", Label(c, label, sizeof label));
       return 1;
     }
+    rows.push_back(row);
   }
 
   printf("Start-up, from the scene window's creation to its first drawn frame (ms), and its "
-         "stages as the creation runs them:\n\n| pictures | whole |");
+         "stages as the creation runs them:\n\n| pictures | texture | whole |");
   for (int k = 0; k < kSceneCreationStageCount; k++) printf(" %s |", kSceneCreationStages[k].name);
-  printf(" first frame | rest | sum of floors | whole / floors |\n|---|---:|");
+  printf(" first frame | rest | sum of floors | whole / floors |\n|---|---:|---:|");
   for (int k = 0; k < kSceneCreationStageCount; k++) printf("---:|");
-  printf("---:|---:|---:|---:|\n| none | %.0f |", empty[0]);
-  for (int k = 0; k < kSceneCreationStageCount + 2; k++) printf(" |");
-  printf(" %.0f | |\n", empty[0]);
-  auto sum_of_floors = [&empty](const std::vector<double> &f) {
-    double sum = empty[0];
-    for (int k = 0; k < kFloorCount; k++) sum += f[k];
-    return sum;
-  };
+  printf("---:|---:|---:|---:|\n");
+  for (int preview = 0; preview < 2; preview++) {
+    printf("| none%s | | %.0f |", preview ? ", preview" : "", empty[preview]);
+    for (int k = 0; k < kSceneCreationStageCount + 2; k++) printf(" |");
+    printf(" %.0f | |\n", empty[preview]);
+  }
+  std::vector<double> floor_sums;
   for (size_t i = 0; i < rows.size(); i++) {
     const std::vector<double> &w = rows[i].whole, &s = rows[i].stages;
-    printf("| %d x %s | %.0f |", configs[i].count, configs[i].label, w[0]);
+    printf("| %s | %.0f | %.0f |", Label(configs[i], label, sizeof label), w[2], w[0]);
     double staged = 0;
     for (int k = 0; k <= kSceneCreationStageCount; k++) {
       staged += s[k];
       printf(s[k] < 10 ? " %.1f |" : " %.0f |", s[k]);
     }
-    const double floors = sum_of_floors(rows[i].floors);
+    double floors = empty[configs[i].preview];
+    for (int k = 0; k < kFloorCount; k++) floors += rows[i].floors[k];
+    floor_sums.push_back(floors);
     printf(" %.0f | %.0f | %.2f |\n", w[0] - staged, floors, w[0] / floors);
   }
   printf("\nFloors, each stage's unavoidable work done alone on the same pictures (ms):\n\n");
   printf("| pictures | bare decode | file write | file read | StretchDIBits | alpha pass | "
-         "list compile | uploads of one frame | scene without pictures | sum |\n");
-  printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+         "upload | scene without pictures | sum |\n");
+  printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (size_t i = 0; i < rows.size(); i++) {
     const std::vector<double> &f = rows[i].floors;
-    printf("| %d x %s | %.0f | %.0f | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f | %.0f |\n",
-           configs[i].count, configs[i].label, f[0], f[1], f[2], f[3], f[4], f[5], f[6], empty[0],
-           sum_of_floors(f));
+    printf("| %s | %.0f | %.0f | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f |\n",
+           Label(configs[i], label, sizeof label), f[0], f[1], f[2], f[3], f[4], f[5],
+           empty[configs[i].preview], floor_sums[i]);
   }
-  printf("\nPeak private memory during start-up (MiB above the process before it), against "
-         "what the order of work must hold at once (the scene without pictures holds %.0f MiB):\n\n",
-         fixed_mib);
-  printf("| pictures | peak | at (ms) | must hold | peak / must hold | with StretchDIBits' own "
-         "copies | peak / that | after start-up |\n");
-  printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  printf("\nPeak private memory during start-up (MiB above the process before it):\n\n");
+  printf("| pictures | peak | at (ms) | after start-up |\n|---|---:|---:|---:|\n");
   for (size_t i = 0; i < rows.size(); i++) {
     const std::vector<double> &m = rows[i].memory;
-    const double peak = m[1] - m[0];
-    printf("| %d x %s | %.0f | %.0f | %.0f | %.2f | %.0f | %.2f | %.0f |\n", configs[i].count,
-           configs[i].label, peak, m[3], m[4], peak / m[4], m[6], peak / m[6], m[2] - m[0]);
+    printf("| %s | %.0f | %.0f | %.0f |\n", Label(configs[i], label, sizeof label), m[1] - m[0],
+           m[3], m[2] - m[0]);
+  }
+  if (!before.empty()) {
+    printf("\nBefore and after, taking turns on the same content files (ms; peak in MiB):\n\n");
+    printf("| pictures | whole, before | whole, after | after / before | peak, before | peak, "
+           "after |\n|---|---:|---:|---:|---:|---:|\n");
+    for (size_t i = 0; i < rows.size(); i++) {
+      const Row &r = rows[i];
+      printf("| %s | %.0f | %.0f | %.2f | %.0f | %.0f |\n", Label(configs[i], label, sizeof label),
+             r.whole_before[0], r.whole[0], r.whole[0] / r.whole_before[0],
+             r.memory_before[1] - r.memory_before[0], r.memory[1] - r.memory[0]);
+    }
   }
   fflush(stdout);
   return 0;
@@ -727,18 +666,20 @@ int Startup(int runs, const std::string &photos) {
 
 // The frame cost's table.
 int Frames(const std::string &photos) {
-  const std::vector<double> frames = RunChild("frames", photos);
-  if (frames.size() < 5 * 27) {
+  const std::vector<double> frames = RunChild("frames", false, photos);
+  if (frames.size() < 5 * 36) {
     fprintf(stderr, "bench_scene: the frame cost failed\n");
     return 1;
   }
   printf("\nFrame cost in steady state (ms per frame: wall / CPU of all threads; frames per "
          "second against the 40 the 25 ms timer asks for):\n\n");
-  printf("| shape | texture | 0 copies | fps | 1 copy | fps | 2 copies | fps |\n");
-  printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  printf("| shape | photographs | texture | 0 copies | fps | 1 copy | fps | 2 copies | fps |\n");
+  printf("|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  const char *sizes[] = {"0.5 MP", "2 MP", "12 MP", "48 MP"};
   for (size_t i = 0; i + 15 <= frames.size(); i += 15) {
     const int count = (int)frames[i + 1];
-    printf("| %s | %d |", count == 5 ? "pyramid" : count == 6 ? "cube" : "panel", (int)frames[i]);
+    printf("| %s | %s | %d |", count == 5 ? "pyramid" : count == 6 ? "cube" : "panel",
+           sizes[i / 45], (int)frames[i]);
     for (int c = 0; c < 3; c++) {
       const double wall = frames[i + 5 * c + 3], cpu = frames[i + 5 * c + 4];
       printf(" %.1f / %.1f | %.0f%s |", wall, cpu, 1000 / wall, 1000 / wall >= 40 ? "" : " (below 40)");
@@ -752,27 +693,31 @@ int Frames(const std::string &photos) {
 
 int main(int argc, char **argv) {
   RegisterClasses();
-  if (argc >= 4 && strcmp(argv[1], "--child") == 0) {
+  content_paths = {DataPath()};
+  if (argc >= 5 && strcmp(argv[1], "--child") == 0) {
     const std::string mode = argv[2];
-    if (mode == "startup") return ChildStartup(argv[3]);
-    if (mode == "memory") return ChildMemory(argv[3], argc > 4 ? atof(argv[4]) : 0);
-    if (mode == "stages") return ChildStages(argv[3]);
-    if (mode == "floors") return ChildFloors(argv[3]);
-    if (mode == "frames" && argc > 4) return ChildFrames(argv[3], argv[4]);
+    const bool preview = strcmp(argv[3], "preview") == 0;
+    const char *result = argv[argc - 1];
+    if (mode == "stages") return ChildStages(result, preview);
+    if (mode == "floors") return ChildFloors(result, preview);
+    if (mode == "frames" && argc > 5) return ChildFrames(result, argv[4]);
     return 2;
   }
   int runs = 3, first = 1;
-  std::string part = "all";
+  std::string part = "all", before;
   for (; first + 1 < argc && argv[first][0] == '-'; first += 2) {
     if (strcmp(argv[first], "--runs") == 0) runs = std::max(1, atoi(argv[first + 1]));
     if (strcmp(argv[first], "--part") == 0) part = argv[first + 1];
+    if (strcmp(argv[first], "--before") == 0) before = argv[first + 1];
   }
   if (argc - first != 2 || (part != "all" && part != "startup" && part != "frames")) {
-    fprintf(stderr, "usage: %s [--runs N] [--part all|startup|frames] PHOTO_FOLDER TEMP_FOLDER\n",
+    fprintf(stderr,
+            "usage: %s [--runs N] [--part all|startup|frames] [--before PROBE] PHOTO_FOLDER "
+            "TEMP_FOLDER\n",
             argv[0]);
     return 2;
   }
   SetEnvironmentVariableA("TMP", argv[first + 1]);
   SetEnvironmentVariableA("TEMP", argv[first + 1]);
-  return Parent(runs, argv[first], part);
+  return Parent(runs, argv[first], part, before);
 }
