@@ -231,6 +231,12 @@ int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset
   jpeg_create_decompress(&cinfo);
   jpeg_stdio_src(&cinfo, data);
   jpeg_read_header(&cinfo, TRUE);
+  // A picture whose BMP at full size would not fit the file's 32-bit size
+  // fails at every scale too, so a header claiming billions of pixels costs
+  // no more work and memory at a scale than it did at full size.
+  if ((uint64_t)((cinfo.image_width * 3 + 3) & ~3u) * cinfo.image_height >
+      0xFFFFFFFFu - kBmpHeaderSize)
+    ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
   cinfo.scale_num = 1;
   cinfo.scale_denom =
       (unsigned)DecodeScaleDenominator(cinfo.image_width, cinfo.image_height, max_side);

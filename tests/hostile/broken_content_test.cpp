@@ -225,9 +225,11 @@ TEST_F(BrokenContent, TableOffsetsThatNameNoStream) {
 
 // JPEG streams of every kind: what the library decodes shows (a stream cut
 // short at the end of the file with the rest of the picture filled in),
-// what it cannot fails that picture alone. A header claiming 65000 × 65000 pixels
-// (a 12 GB picture) fails through the library's error exit; the 32-bit
-// process goes on with its other pictures.
+// what it cannot fails that picture alone. A header claiming 65000 × 65000
+// pixels (a 12 GB picture) fails through the library's error exit at any
+// scale; one claiming 30000 × 30000 is decoded at the eighth this window's
+// textures need and shows with the missing rest filled in, as a stream cut
+// short does. The 32-bit process goes on with its other pictures.
 TEST_F(BrokenContent, JpegStreamsOfEveryKind) {
   const std::string good = Solid(kRed);
   fixture::JpegOptions progressive;
@@ -264,8 +266,7 @@ TEST_F(BrokenContent, JpegStreamsOfEveryKind) {
       {"claims 65000 x 65000", Claiming(good, 65000, 65000), false},
       {"progressive, claims 65000 x 65000",
        Claiming(fixture::SolidJpeg(64, 48, kGreen, progressive), 65000, 65000), false},
-      {"claims 30000 x 30000 (under the BMP's 4 GB, over the process's memory)",
-       Claiming(good, 30000, 30000), false},
+      {"claims 30000 x 30000, decoded at 1/8", Claiming(good, 30000, 30000), true},
       {"claims 0 x 0", Claiming(good, 0, 0), false},
   };
   for (const Case &k : cases) {

@@ -402,6 +402,18 @@ TEST(JpegExtract, PixelsAreTheLibrarysDecodeByteForByte) {
   }
 }
 
+// A header claiming 65000 x 65000 pixels: at full size its BMP would pass
+// the 4 GB its size field holds, so the extraction fails before it asks
+// for the memory, at full size and at every scale alike.
+TEST(JpegExtract, PictureOverTheBmpSizeFailsAtEveryScale) {
+  std::string jpeg = fixture::SolidJpeg(16, 16, {10, 200, 30});
+  const size_t sof = jpeg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  for (size_t at : {sof + 5, sof + 7}) jpeg[at] = (char)0xFD, jpeg[at + 1] = (char)0xE8;
+  for (int32_t max_side : {0, 4096, 64})
+    EXPECT_EQ(Extract(jpeg, 0, max_side).result, 0) << "within " << max_side;
+}
+
 // A picture decoded at a scale gets the texture side its full size gets,
 // and has at least that many pixels each way: streams of every kind the
 // extraction takes (the library rounds their scaled sizes alike), of odd
