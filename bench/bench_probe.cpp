@@ -1,9 +1,8 @@
 // One start-up of the scene window, measured in a fresh process as a saver
 // starts in one: its whole time from creation to the first drawn frame, or
-// its private memory during it. It uses only the scene window and its
-// state's context, so the same probe builds against an earlier version of
-// the scene (scripts/bench --before) and both take turns on the same
-// content.
+// its private memory during it. It uses only the scene window's procedure,
+// so the same probe builds against an earlier version of the scene
+// (scripts/bench --before) and both take turns on the same content.
 //
 //   bench_probe startup|memory preview|full RESULT_FILE
 //
@@ -12,14 +11,13 @@
 // pane is a 152 x 112 host with a window between it and the scene, as a
 // preview host has. The fields are written as one line of numbers.
 #include <windows.h>
-#include <GL/gl.h>
 #include <psapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "scene_state.h"
 #include "scene_window.h"
 
 namespace {
@@ -107,15 +105,9 @@ HWND OpenScene(const Host &h) {
                          nullptr);
 }
 
-// Draws the first frame and waits until the renderer has finished it.
-void FirstFrame(HWND window) {
-  UpdateWindow(window);
-  HDC dc = GetDC(window);
-  wglMakeCurrent(dc, SceneContext);
-  glFinish();
-  wglMakeCurrent(nullptr, nullptr);
-  ReleaseDC(window, dc);
-}
+// Draws the first frame: the paint ends with the swap, which returns once
+// the frame is on the window.
+void FirstFrame(HWND window) { UpdateWindow(window); }
 
 void WriteResult(const char *path, const std::vector<double> &fields) {
   FILE *f = fopen(path, "w");
@@ -125,14 +117,14 @@ void WriteResult(const char *path, const std::vector<double> &fields) {
   fclose(f);
 }
 
-// Fields: whole (ms), CPU of all threads (ms), texture side of slot 0.
+// Fields: whole (ms), CPU of all threads (ms).
 int Startup(bool preview, const char *result) {
   Host host = OpenHost(preview);
   const double t0 = NowMs(), c0 = CpuMs();
   HWND scene = OpenScene(host);
   if (!scene) return 1;
   FirstFrame(scene);
-  WriteResult(result, {NowMs() - t0, CpuMs() - c0, (double)PictureSlots[0].side});
+  WriteResult(result, {NowMs() - t0, CpuMs() - c0});
   DestroyWindow(host.top);
   return 0;
 }

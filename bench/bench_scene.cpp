@@ -169,7 +169,7 @@ HWND OpenChild(const Host &h, const char *window_class) {
 // Waits until the renderer has finished what the window's last frame asked.
 void FinishFrame(HWND window) {
   HDC dc = GetDC(window);
-  wglMakeCurrent(dc, SceneContext);
+  wglMakeCurrent(dc, Scene.SceneContext);
   glFinish();
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
@@ -245,7 +245,7 @@ void WriteResult(const char *path, const std::vector<double> &fields) {
 
 // The stages of the creation as the scene window runs them, then the
 // first frame. Fields (ms): one per stage of kSceneCreationStages, then
-// the first frame.
+// the first frame; then the texture side of slot 0.
 int ChildStages(const char *result, bool preview) {
   Host host = OpenHost(preview);
   HWND scene = OpenChild(host, "BenchSceneWnd");
@@ -257,6 +257,7 @@ int ChildStages(const char *result, bool preview) {
   UpdateWindow(scene);
   FinishFrame(scene);
   fields.push_back(NowMs() - t);
+  fields.push_back(Scene.PictureSlots[0].side);
   WriteResult(result, fields);
   DestroyWindow(host.top);
   return 0;
@@ -421,7 +422,7 @@ int ChildFrames(const char *result, const std::string &photos) {
       if (!scene) return 1;
       UpdateWindow(scene);
       for (int8_t copies = 0; copies <= 2; copies++) {
-        SceneSettings.ExtraCopies = copies;
+        Scene.SceneSettings.ExtraCopies = copies;
         auto frame = [scene] {
           SendMessageA(scene, WM_TIMER, 1, 0);
           UpdateWindow(scene);
@@ -435,7 +436,7 @@ int ChildFrames(const char *result, const std::string &photos) {
           frames++;
         } while (frames < 10 || NowMs() - t0 < 1500);
         FinishFrame(scene);
-        fields.insert(fields.end(), {(double)PictureSlots[0].side, (double)count, (double)copies,
+        fields.insert(fields.end(), {(double)Scene.PictureSlots[0].side, (double)count, (double)copies,
                                      (NowMs() - t0) / frames, (CpuMs() - c0) / frames});
       }
       DestroyWindow(host.top);
@@ -569,7 +570,7 @@ int Startup(int runs, const std::string &photos, const std::string &before) {
     std::vector<std::vector<double>> empty_runs;
     for (int r = 0; r < runs; r++) empty_runs.push_back(RunProbe(probe, "startup", preview));
     const std::vector<double> m = Medians(empty_runs);
-    if (m.size() < 2) {
+    if (m.empty()) {
       fprintf(stderr, "bench_scene: the scene window without pictures failed\n");
       return 1;
     }
@@ -598,7 +599,7 @@ int Startup(int runs, const std::string &photos, const std::string &before) {
     Row row = {Medians(whole), Medians(stages), Medians(floors), {}, Medians(whole_before), {}};
     row.memory = RunProbe(probe, "memory", c.preview);
     if (!before.empty()) row.memory_before = RunProbe(before, "memory", c.preview);
-    if (row.whole.size() < 3 || row.stages.size() < (size_t)kSceneCreationStageCount + 1 ||
+    if (row.whole.size() < 2 || row.stages.size() < (size_t)kSceneCreationStageCount + 2 ||
         row.floors.size() < (size_t)kFloorCount || row.memory.size() < 4 ||
         (!before.empty() && (row.whole_before.size() < 2 || row.memory_before.size() < 4))) {
       fprintf(stderr, "bench_scene: the start-up of %s failed\n", Label(c, label, sizeof label));
@@ -621,7 +622,8 @@ int Startup(int runs, const std::string &photos, const std::string &before) {
   std::vector<double> floor_sums;
   for (size_t i = 0; i < rows.size(); i++) {
     const std::vector<double> &w = rows[i].whole, &s = rows[i].stages;
-    printf("| %s | %.0f | %.0f |", Label(configs[i], label, sizeof label), w[2], w[0]);
+    printf("| %s | %.0f | %.0f |", Label(configs[i], label, sizeof label),
+           s[kSceneCreationStageCount + 1], w[0]);
     double staged = 0;
     for (int k = 0; k <= kSceneCreationStageCount; k++) {
       staged += s[k];

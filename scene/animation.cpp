@@ -8,17 +8,17 @@
 #include "scene_state.h"
 
 LRESULT AdvanceScene(HWND window) {
-  SpinAngleX = scene::AdvanceAngle(SpinAngleX, SceneSettings.SpinStepX);
-  SpinAngleY = scene::AdvanceAngle(SpinAngleY, SceneSettings.SpinStepY);
-  SpinAngleZ = scene::AdvanceAngle(SpinAngleZ, SceneSettings.SpinStepZ);
-  OrbitAngle = scene::AdvanceAngle(OrbitAngle, SceneSettings.OrbitStep);
+  Scene.SpinAngleX = scene::AdvanceAngle(Scene.SpinAngleX, Scene.SceneSettings.SpinStepX);
+  Scene.SpinAngleY = scene::AdvanceAngle(Scene.SpinAngleY, Scene.SceneSettings.SpinStepY);
+  Scene.SpinAngleZ = scene::AdvanceAngle(Scene.SpinAngleZ, Scene.SceneSettings.SpinStepZ);
+  Scene.OrbitAngle = scene::AdvanceAngle(Scene.OrbitAngle, Scene.SceneSettings.OrbitStep);
   InvalidateRect(window, nullptr, FALSE);
   return 0;
 }
 
 LRESULT SetUpView(HWND window, int width, int height) {
   HDC dc = GetDC(window);
-  wglMakeCurrent(dc, SceneContext);
+  wglMakeCurrent(dc, Scene.SceneContext);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   gluPerspective(scene::kFieldOfView, scene::ViewAspect(width, height), scene::kNearPlane,
@@ -46,27 +46,27 @@ static void DrawObject(const scene::ObjectPlacement &p, bool orbits, double dist
   glLoadIdentity();
   glTranslated(0, 0, distance);
   if (orbits) {
-    glRotated((double)TiltAngle, 0, 0, 1);
-    glRotated((double)OrbitAngle, p.orbit_axis[0], p.orbit_axis[1], p.orbit_axis[2]);
+    glRotated((double)Scene.TiltAngle, 0, 0, 1);
+    glRotated((double)Scene.OrbitAngle, p.orbit_axis[0], p.orbit_axis[1], p.orbit_axis[2]);
     glTranslated(p.offset[0], p.offset[1], p.offset[2]);
   }
   // Given after placing and before turning: the light travels with the
   // object but does not spin with it.
   glLightfv(GL_LIGHT0, GL_POSITION, scene::kLightPosition);
   if (p.turn_angle != 0) glRotated(p.turn_angle, p.turn_axis[0], p.turn_axis[1], p.turn_axis[2]);
-  glRotated((double)SpinAngleX, 1, 0, 0);
-  glRotated((double)SpinAngleY, 0, 1, 0);
-  glRotated((double)SpinAngleZ, 0, 0, 1);
+  glRotated((double)Scene.SpinAngleX, 1, 0, 0);
+  glRotated((double)Scene.SpinAngleY, 0, 1, 0);
+  glRotated((double)Scene.SpinAngleZ, 0, 0, 1);
   glCallList(kObjectList);
 }
 
 void DrawSceneObjects() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const double distance = scene::SceneDistance(SceneSettings.DistanceIndex);
-  const int count = scene::ObjectsDrawn(SceneSettings.ExtraCopies);
+  const double distance = scene::SceneDistance(Scene.SceneSettings.DistanceIndex);
+  const int count = scene::ObjectsDrawn(Scene.SceneSettings.ExtraCopies);
   for (int i = 0; i < count; ++i) {
     const scene::ObjectPlacement &p = scene::kObjectPlacements[i];
-    DrawObject(p, p.orbits_always || SceneSettings.MainOrbits != 0, distance);
+    DrawObject(p, p.orbits_always || Scene.SceneSettings.MainOrbits != 0, distance);
   }
 }
 
@@ -74,15 +74,15 @@ LRESULT DrawScene(HWND window) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   HPALETTE previous = nullptr;
-  if (ScenePalette) {
-    previous = SelectPalette(dc, ScenePalette, FALSE);
+  if (Scene.ScenePalette) {
+    previous = SelectPalette(dc, Scene.ScenePalette, FALSE);
     RealizePalette(dc);
   }
-  wglMakeCurrent(dc, SceneContext);
+  wglMakeCurrent(dc, Scene.SceneContext);
   DrawSceneObjects();
   glFlush();
   SwapBuffers(dc);
-  if (ScenePalette) SelectPalette(dc, previous, TRUE);
+  if (Scene.ScenePalette) SelectPalette(dc, previous, TRUE);
   wglMakeCurrent(nullptr, nullptr);
   EndPaint(window, &ps);
   return 0;

@@ -43,13 +43,13 @@ HPALETTE CreateScenePalette(HDC dc) {
 }
 
 LRESULT RealizeScenePalette(HWND window) {
-  if (!ScenePalette) return 0;
+  if (!Scene.ScenePalette) return 0;
   HDC dc = GetDC(window);
-  HPALETTE previous = SelectPalette(dc, ScenePalette, FALSE);
+  HPALETTE previous = SelectPalette(dc, Scene.ScenePalette, FALSE);
   const UINT changed = RealizePalette(dc);
   // Making the context current on the realised device context lets it pick
   // up the new colours.
-  wglMakeCurrent(dc, SceneContext);
+  wglMakeCurrent(dc, Scene.SceneContext);
   wglMakeCurrent(nullptr, nullptr);
   SelectPalette(dc, previous, TRUE);
   ReleaseDC(window, dc);

@@ -64,21 +64,21 @@ void ChooseTemporaryPicturePath(HWND hwnd, char *path) {
 void StartMusic(HWND hwnd, const std::string &title) {
   if (!RunsFullScreen(hwnd) || ReadSoundSetting(title.c_str()) == 0) return;
   char folder[kPathBuffer];
-  strcpy(folder, SaverDataPath);
+  strcpy(folder, Scene.SaverDataPath);
   if (char *slash = strrchr(folder, '\\')) *slash = '\0';
-  FillSongList(hwnd, folder, &SongDeviceId);
+  FillSongList(hwnd, folder, &Scene.SongDeviceId);
 }
 
 // The content file's settings, title and picture table, and the songs.
 int ReadContentStage(SceneCreation *c) {
   srand(GetTickCount());
-  TiltAngle = rand() % 360;
+  Scene.TiltAngle = rand() % 360;
   HINSTANCE instance = (HINSTANCE)GetWindowLongPtrA(c->window, GWLP_HINSTANCE);
-  if (!BuildSaverDataPath(instance, SaverDataPath)) return 0;
-  c->file = OpenSaverDataFile(SaverDataPath);
+  if (!BuildSaverDataPath(instance, Scene.SaverDataPath)) return 0;
+  c->file = OpenSaverDataFile(Scene.SaverDataPath);
   if (c->file == HFILE_ERROR) return 0;
   content::ReadSceneContent(ContentFileOf(&c->file), &c->content);
-  SceneSettings = c->content.settings;
+  Scene.SceneSettings = c->content.settings;
   StartMusic(c->window, c->content.title);
   return 1;
 }
@@ -88,10 +88,10 @@ int ReadContentStage(SceneCreation *c) {
 int LoadPicturesStage(SceneCreation *c) {
   char temp[kPathBuffer];
   ChooseTemporaryPicturePath(c->window, temp);
-  for (int i = 0; i < content::PictureSlotsUsed(SceneSettings.PictureCount); i++) {
+  for (int i = 0; i < content::PictureSlotsUsed(Scene.SceneSettings.PictureCount); i++) {
     const uint32_t offset = c->content.jpeg_offsets[i];
-    if (offset && ExtractJpegToBmp(SaverDataPath, temp, (int32_t)offset, c->max_side) == 1)
-      PictureSlots[i].picture = LoadDibFile(temp);
+    if (offset && ExtractJpegToBmp(Scene.SaverDataPath, temp, (int32_t)offset, c->max_side) == 1)
+      Scene.PictureSlots[i].picture = LoadDibFile(temp);
   }
   DeleteFileA(temp);
   _lclose(c->file);
@@ -105,27 +105,27 @@ int LoadPicturesStage(SceneCreation *c) {
 int MakeContextStage(SceneCreation *c) {
   c->dc = GetDC(c->window);
   ChooseScenePixelFormat(c->dc);
-  ScenePalette = CreateScenePalette(c->dc);
-  SceneContext = wglCreateContext(c->dc);
-  if (ScenePalette) {
-    SelectPalette(c->dc, ScenePalette, FALSE);
+  Scene.ScenePalette = CreateScenePalette(c->dc);
+  Scene.SceneContext = wglCreateContext(c->dc);
+  if (Scene.ScenePalette) {
+    SelectPalette(c->dc, Scene.ScenePalette, FALSE);
     RealizePalette(c->dc);
   }
-  wglMakeCurrent(c->dc, SceneContext);
+  wglMakeCurrent(c->dc, Scene.SceneContext);
   // Without a current context nothing is read and the limit stays 0.
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
   RECT client;
   GetClientRect(c->window, &client);
-  const int32_t bound = TextureSideBound(SceneSettings, client.right, client.bottom);
+  const int32_t bound = TextureSideBound(Scene.SceneSettings, client.right, client.bottom);
   c->max_side = limit < bound ? limit : bound;
   return 1;
 }
 
 int StretchStage(SceneCreation *c) {
-  for (PictureSlot &slot : PictureSlots) {
+  for (PictureSlot &slot : Scene.PictureSlots) {
     if (!slot.picture) continue;
-    MakeTexture(c->window, ScenePalette, c->max_side, &slot.picture, &slot.side, &slot.bitmap, &slot.pixels);
+    MakeTexture(c->window, Scene.ScenePalette, c->max_side, &slot.picture, &slot.side, &slot.bitmap, &slot.pixels);
     if (!slot.pixels) slot.side = 0;
   }
   return 1;
@@ -134,7 +134,7 @@ int StretchStage(SceneCreation *c) {
 // Opaque texels. A new rendering context starts with the alpha test off,
 // so nothing needs switching off for them.
 int AlphaStage(SceneCreation *) {
-  for (PictureSlot &slot : PictureSlots)
+  for (PictureSlot &slot : Scene.PictureSlots)
     if (slot.side) SetTexelsOpaque(slot.pixels, slot.side);
   return 1;
 }
@@ -142,7 +142,7 @@ int AlphaStage(SceneCreation *) {
 int UploadStage(SceneCreation *) {
   glEnable(GL_TEXTURE_2D);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  UploadSceneTextures(SceneSettings.PictureCount, PictureSlots);
+  UploadSceneTextures(Scene.SceneSettings.PictureCount, Scene.PictureSlots);
   return 1;
 }
 
@@ -150,13 +150,13 @@ int UploadStage(SceneCreation *) {
 // a context keeps its state whatever device context it is made current on,
 // so a second device context would change nothing.
 int ListStage(SceneCreation *) {
-  BuildObjectList(SceneSettings.PictureCount, PictureSlots);
+  BuildObjectList(Scene.SceneSettings.PictureCount, Scene.PictureSlots);
   SetSceneTextureState();
   return 1;
 }
 
 int TimerStage(SceneCreation *c) {
-  SceneTimer = SetTimer(c->window, kSceneTimerId, SceneSettings.SlowTimer ? kSlowTickMs : kTickMs,
+  Scene.SceneTimer = SetTimer(c->window, kSceneTimerId, Scene.SceneSettings.SlowTimer ? kSlowTickMs : kTickMs,
                         nullptr);
   return 1;
 }
@@ -171,7 +171,7 @@ const NamedSceneStage kSceneCreationStages[] = {
 const int kSceneCreationStageCount = sizeof kSceneCreationStages / sizeof kSceneCreationStages[0];
 
 LRESULT CreateScene(HWND window, SceneStageObserver observer, void *context) {
-  ClearSceneState();
+  Scene = {};
   SceneCreation creation = {window, HFILE_ERROR, {}, nullptr, 0};
   int going = 1;
   for (int i = 0; i < kSceneCreationStageCount && going; i++) {

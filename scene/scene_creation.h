@@ -33,7 +33,7 @@ extern const int kSceneCreationStageCount;
 // Called after each stage with its index, so a caller can time the stages.
 using SceneStageObserver = void (*)(int stage, void *context);
 
-// WM_CREATE: starts the scene state afresh and runs every stage; whatever
+// WM_CREATE: starts the scene's state afresh and runs every stage; whatever
 // stage ends the creation, the content file and the device context are
 // released and no rendering context is left current. Returns 0, or -1 to
 // refuse the window.

@@ -1,6 +1,7 @@
-// The scene's module-level state. One scene window exists at a time, so the
-// state exists once per process; the scene window owns all of it, starts it
-// afresh on every creation and releases its handles on destruction.
+// The scene's state. One scene window exists at a time, so the state
+// exists once per process, in Scene; the scene window owns all of it,
+// starts it afresh on every creation and, once it has released the
+// handles in it, clears it on destruction.
 #pragma once
 
 #include <windows.h>
@@ -21,20 +22,19 @@ struct PictureSlot {
   uint32_t texture;  // the texture object holding the image once uploaded; 0: none
 };
 
-// All of the following are owned by the scene window.
-extern content::SceneSettings SceneSettings;  // as read at creation
-extern std::array<PictureSlot, content::kPictureSlots> PictureSlots;
-extern uint32_t SpinAngleX;  // whole degrees, 0..359
-extern uint32_t SpinAngleY;
-extern uint32_t SpinAngleZ;
-extern uint32_t OrbitAngle;
-extern int32_t TiltAngle;  // 0..359, chosen once per scene window
-extern HGLRC SceneContext;
-extern HPALETTE ScenePalette;     // none on displays that need no palette
-extern UINT_PTR SceneTimer;       // 0: no timer
-extern MCIDEVICEID SongDeviceId;  // 0: no song plays
-extern char SaverDataPath[kPathBuffer];
+struct SceneState {
+  content::SceneSettings SceneSettings;  // as read at creation
+  std::array<PictureSlot, content::kPictureSlots> PictureSlots;
+  uint32_t SpinAngleX;  // whole degrees, 0..359
+  uint32_t SpinAngleY;
+  uint32_t SpinAngleZ;
+  uint32_t OrbitAngle;
+  int32_t TiltAngle;  // 0..359, chosen once per scene window
+  HGLRC SceneContext;
+  HPALETTE ScenePalette;     // none on displays that need no palette
+  UINT_PTR SceneTimer;       // 0: no timer
+  MCIDEVICEID SongDeviceId;  // 0: no song plays
+  char SaverDataPath[kPathBuffer];  // the content file the scene was read from
+};
 
-// Starts the slots, the timer, the angles, the context, the palette and
-// the song device afresh, as each creation and each destruction does.
-void ClearSceneState();
+extern SceneState Scene;

@@ -12,17 +12,17 @@
 namespace {
 
 LRESULT DestroyScene(HWND hwnd) {
-  if (GetSongList()) CloseSongList(&SongDeviceId);
-  if (SceneTimer) KillTimer(hwnd, SceneTimer);
+  if (GetSongList()) CloseSongList(&Scene.SongDeviceId);
+  if (Scene.SceneTimer) KillTimer(hwnd, Scene.SceneTimer);
   wglMakeCurrent(nullptr, nullptr);
   // The context takes the object list and the texture objects with it.
-  if (SceneContext) wglDeleteContext(SceneContext);
-  if (ScenePalette) DeleteObject(ScenePalette);
-  for (PictureSlot &slot : PictureSlots) {
+  if (Scene.SceneContext) wglDeleteContext(Scene.SceneContext);
+  if (Scene.ScenePalette) DeleteObject(Scene.ScenePalette);
+  for (PictureSlot &slot : Scene.PictureSlots) {
     if (slot.picture) FreePackedDib(slot.picture);
     if (slot.bitmap) DeleteObject(slot.bitmap);
   }
-  ClearSceneState();
+  Scene = {};
   return 0;
 }
 
@@ -48,7 +48,7 @@ LRESULT CALLBACK SceneWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if ((HWND)wp == hwnd) break;
       return RealizeScenePalette(hwnd);
     case MM_MCINOTIFY:
-      if (wp == MCI_NOTIFY_SUCCESSFUL && GetSongList()) PlayNextSong(&SongDeviceId);
+      if (wp == MCI_NOTIFY_SUCCESSFUL && GetSongList()) PlayNextSong(&Scene.SongDeviceId);
       return 0;
   }
   return DefWindowProcA(hwnd, msg, wp, lp);

@@ -40,8 +40,8 @@ void RegisterClasses() {
 }
 
 bool SceneReleased() {
-  if (SceneContext || ScenePalette || SceneTimer || SongDeviceId) return false;
-  for (const PictureSlot &slot : PictureSlots)
+  if (Scene.SceneContext || Scene.ScenePalette || Scene.SceneTimer || Scene.SongDeviceId) return false;
+  for (const PictureSlot &slot : Scene.PictureSlots)
     if (slot.picture || slot.bitmap || slot.pixels || slot.side || slot.texture) return false;
   return true;
 }
@@ -112,7 +112,7 @@ fixture::Rgb SceneHost::Centre() {
   UpdateWindow(scene);
   RedrawWindow(scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   HDC dc = GetDC(scene);
-  wglMakeCurrent(dc, SceneContext);
+  wglMakeCurrent(dc, Scene.SceneContext);
   glReadBuffer(GL_BACK);
   RECT r;
   GetClientRect(scene, &r);
@@ -137,9 +137,9 @@ int RunScene(SceneHost &host) {
     return -1;
   }
   int loaded = 0;
-  for (int i = 0; i < (int)PictureSlots.size(); i++)
-    if (PictureSlots[i].side > 0) loaded |= 1 << i;
-  EXPECT_NE(SceneContext, nullptr);
+  for (int i = 0; i < (int)Scene.PictureSlots.size(); i++)
+    if (Scene.PictureSlots[i].side > 0) loaded |= 1 << i;
+  EXPECT_NE(Scene.SceneContext, nullptr);
   EXPECT_GE(host.FramesIn(250), 3) << "the scene timer drives frames";
   const fixture::Rgb centre = host.Centre();
   EXPECT_TRUE(centre.r || centre.g || centre.b) << "the frame shows the object";

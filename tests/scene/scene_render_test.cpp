@@ -102,18 +102,14 @@ class SceneFrame : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
     ShowWindow(window_, SW_SHOWNOACTIVATE);
 
-    SceneSettings = {};
-    PictureSlots = {};
-    SpinAngleX = SpinAngleY = SpinAngleZ = OrbitAngle = 0;
-    TiltAngle = 0;
-    ScenePalette = nullptr;
+    Scene = {};
 
     HDC dc = GetDC(window_);
     ASSERT_EQ(ChooseScenePixelFormat(dc), 1);
-    ScenePalette = CreateScenePalette(dc);
-    SceneContext = wglCreateContext(dc);
-    ASSERT_NE(SceneContext, nullptr);
-    ASSERT_TRUE(wglMakeCurrent(dc, SceneContext));
+    Scene.ScenePalette = CreateScenePalette(dc);
+    Scene.SceneContext = wglCreateContext(dc);
+    ASSERT_NE(Scene.SceneContext, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(dc, Scene.SceneContext));
     glEnable(GL_TEXTURE_2D);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     SetSceneTextureState();
@@ -124,10 +120,10 @@ class SceneFrame : public ::testing::Test {
 
   void TearDown() override {
     wglMakeCurrent(nullptr, nullptr);
-    if (SceneContext) wglDeleteContext(SceneContext);
-    SceneContext = nullptr;
-    if (ScenePalette) DeleteObject(ScenePalette);
-    ScenePalette = nullptr;
+    if (Scene.SceneContext) wglDeleteContext(Scene.SceneContext);
+    Scene.SceneContext = nullptr;
+    if (Scene.ScenePalette) DeleteObject(Scene.ScenePalette);
+    Scene.ScenePalette = nullptr;
     if (window_) DestroyWindow(window_);
     UnregisterClassA(class_name_.c_str(), GetModuleHandleA(nullptr));
   }
@@ -144,8 +140,8 @@ class SceneFrame : public ::testing::Test {
         p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 255;
       }
     }
-    PictureSlots[i].side = side;
-    PictureSlots[i].pixels = t.data();
+    Scene.PictureSlots[i].side = side;
+    Scene.PictureSlots[i].pixels = t.data();
   }
   void FillSlot(int i, Rgb colour) {
     FillSlot(i, [colour](int, int) { return colour; });
@@ -154,7 +150,7 @@ class SceneFrame : public ::testing::Test {
   // Empties every slot, fills slots 0 to count − 1 except those listed
   // empty with the slot colours, and builds the object.
   void BuildWith(int8_t count, const std::vector<int> &empty = {}) {
-    PictureSlots = {};
+    Scene.PictureSlots = {};
     for (int i = 0; i < count && i < 6; ++i) {
       if (std::find(empty.begin(), empty.end(), i) == empty.end()) FillSlot(i, kSlotColors[i]);
     }
@@ -164,14 +160,14 @@ class SceneFrame : public ::testing::Test {
   // Uploads the slots' texture images into texture objects (those of the
   // build before are deleted) and builds the object from them.
   void Build(int8_t count) {
-    SceneSettings.PictureCount = count;
+    Scene.SceneSettings.PictureCount = count;
     HDC dc = GetDC(window_);
-    wglMakeCurrent(dc, SceneContext);
+    wglMakeCurrent(dc, Scene.SceneContext);
     DeleteTextures();
-    UploadSceneTextures(count, PictureSlots);
-    for (const PictureSlot &slot : PictureSlots)
+    UploadSceneTextures(count, Scene.PictureSlots);
+    for (const PictureSlot &slot : Scene.PictureSlots)
       if (slot.texture) textures_.push_back(slot.texture);
-    BuildObjectList(count, PictureSlots);
+    BuildObjectList(count, Scene.PictureSlots);
     wglMakeCurrent(nullptr, nullptr);
     ReleaseDC(window_, dc);
   }
@@ -184,7 +180,7 @@ class SceneFrame : public ::testing::Test {
   // so that other windows on the display cannot cover it.
   void Render() {
     HDC dc = GetDC(window_);
-    wglMakeCurrent(dc, SceneContext);
+    wglMakeCurrent(dc, Scene.SceneContext);
     DrawSceneObjects();
     glFinish();
     frame_.assign((size_t)kSize * kSize * 4, 0);
@@ -221,8 +217,8 @@ class SceneFrame : public ::testing::Test {
   void CheckFaces(const std::vector<FaceCase> &cases) {
     for (const FaceCase &c : cases) {
       BuildWith((int8_t)c.count, c.empty);
-      SpinAngleX = c.spin_x;
-      SpinAngleY = c.spin_y;
+      Scene.SpinAngleX = c.spin_x;
+      Scene.SpinAngleY = c.spin_y;
       Render();
       std::string where = "count " + std::to_string(c.count) + ", spin x " +
                           std::to_string(c.spin_x) + " y " + std::to_string(c.spin_y);
@@ -271,7 +267,7 @@ TEST_F(SceneFrame, PanelIgnoresSlotsPastItsCount) {
   FillSlot(0, kSlotColors[0]);
   FillSlot(1, kSlotColors[1]);
   Build(1);
-  SpinAngleY = 180;
+  Scene.SpinAngleY = 180;
   Render();
   ExpectShows(At(0, 0), 0, "count 1, back");
 }
@@ -369,42 +365,42 @@ TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
     const int varied = std::min(used, scene::ShapeOf((int8_t)count).face_count);
     for (int empty = 0; empty < (1 << varied); ++empty) {
       SCOPED_TRACE(testing::Message() << "count " << count << ", empty slots mask " << empty);
-      PictureSlots = {};
+      Scene.PictureSlots = {};
       for (int i = 0; i < used; ++i)
         if (!(empty >> i & 1)) FillSlot(i, picture(i));
-      SceneSettings = {};
-      SceneSettings.PictureCount = (int8_t)count;
+      Scene.SceneSettings = {};
+      Scene.SceneSettings.PictureCount = (int8_t)count;
       std::vector<std::vector<uint8_t>> specified;
       HDC dc = GetDC(window_);
-      wglMakeCurrent(dc, SceneContext);
+      wglMakeCurrent(dc, Scene.SceneContext);
       glBindTexture(GL_TEXTURE_2D, 0);
-      BuildListSpecifyingImages((int8_t)count, PictureSlots);
+      BuildListSpecifyingImages((int8_t)count, Scene.PictureSlots);
       wglMakeCurrent(nullptr, nullptr);
       ReleaseDC(window_, dc);
       for (const auto &v : views) {
-        SpinAngleX = v.x, SpinAngleY = v.y, SpinAngleZ = v.z;
-        SceneSettings.ExtraCopies = v.copies ? 2 : 0;
-        SceneSettings.MainOrbits = v.copies ? 1 : 0;
-        SceneSettings.DistanceIndex = v.copies ? 3 : 0;
-        OrbitAngle = v.copies ? 60 : 0;
+        Scene.SpinAngleX = v.x, Scene.SpinAngleY = v.y, Scene.SpinAngleZ = v.z;
+        Scene.SceneSettings.ExtraCopies = v.copies ? 2 : 0;
+        Scene.SceneSettings.MainOrbits = v.copies ? 1 : 0;
+        Scene.SceneSettings.DistanceIndex = v.copies ? 3 : 0;
+        Scene.OrbitAngle = v.copies ? 60 : 0;
         Render();
         specified.push_back(frame_);
       }
       // The default texture as a new context has it, without the image the
       // specifying list left in it.
       dc = GetDC(window_);
-      wglMakeCurrent(dc, SceneContext);
+      wglMakeCurrent(dc, Scene.SceneContext);
       glTexImage2D(GL_TEXTURE_2D, 0, 4, 0, 0, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
       wglMakeCurrent(nullptr, nullptr);
       ReleaseDC(window_, dc);
       Build((int8_t)count);
       for (size_t i = 0; i < std::size(views); ++i) {
         const auto &v = views[i];
-        SpinAngleX = v.x, SpinAngleY = v.y, SpinAngleZ = v.z;
-        SceneSettings.ExtraCopies = v.copies ? 2 : 0;
-        SceneSettings.MainOrbits = v.copies ? 1 : 0;
-        SceneSettings.DistanceIndex = v.copies ? 3 : 0;
-        OrbitAngle = v.copies ? 60 : 0;
+        Scene.SpinAngleX = v.x, Scene.SpinAngleY = v.y, Scene.SpinAngleZ = v.z;
+        Scene.SceneSettings.ExtraCopies = v.copies ? 2 : 0;
+        Scene.SceneSettings.MainOrbits = v.copies ? 1 : 0;
+        Scene.SceneSettings.DistanceIndex = v.copies ? 3 : 0;
+        Scene.OrbitAngle = v.copies ? 60 : 0;
         Render();
         ASSERT_TRUE(frame_ == specified[i]) << "view " << i << " differs";
         ++compared;
@@ -434,11 +430,11 @@ TEST_F(SceneFrame, PicturesStandUprightUnmirrored) {
       {6, 2, 0, 90}, {6, 3, 0, 270}, {6, 4, 90, 0}, {6, 5, 270, 0},
   };
   for (const auto &c : cases) {
-    PictureSlots = {};
+    Scene.PictureSlots = {};
     for (int i = 0; i < c.count; ++i) FillSlot(i, quadrants(i));
     Build((int8_t)c.count);
-    SpinAngleX = c.spin_x;
-    SpinAngleY = c.spin_y;
+    Scene.SpinAngleX = c.spin_x;
+    Scene.SpinAngleY = c.spin_y;
     Render();
     const std::string where =
         "count " + std::to_string(c.count) + " slot " + std::to_string(c.slot);
@@ -485,14 +481,14 @@ TEST_F(SceneFrame, CopiesAndOrbitsLandInPlace) {
       {6, 1, 1, 0, 0, 1, kNothing, kNothing, 0, kNothing},
       {2, 2, 1, 0, 0, 1, 1, kNothing, 0, kNothing},
   };
-  SceneSettings.DistanceIndex = 3;
+  Scene.SceneSettings.DistanceIndex = 3;
   const int r = Projected(scene::kOrbitRadius, 0, scene::kDistanceTable[3]).first;
   for (const auto &c : cases) {
     BuildWith((int8_t)c.count);
-    SceneSettings.ExtraCopies = (int8_t)c.extra;
-    SceneSettings.MainOrbits = (int8_t)c.orbits;
-    OrbitAngle = c.orbit;
-    TiltAngle = c.tilt;
+    Scene.SceneSettings.ExtraCopies = (int8_t)c.extra;
+    Scene.SceneSettings.MainOrbits = (int8_t)c.orbits;
+    Scene.OrbitAngle = c.orbit;
+    Scene.TiltAngle = c.tilt;
     Render();
     const std::string where = "count " + std::to_string(c.count) + " copies " +
                               std::to_string(c.extra) + " orbits " + std::to_string(c.orbits) +
@@ -515,7 +511,7 @@ TEST_F(SceneFrame, DistanceIndexSetsApparentSize) {
   } cases[] = {{0, -12},  {1, -22},    {2, -26}, {3, -32},
                {-1, -12}, {-128, -12}, {4, -32}, {127, -32}};
   for (const auto &c : cases) {
-    SceneSettings.DistanceIndex = (int8_t)c.index;
+    Scene.SceneSettings.DistanceIndex = (int8_t)c.index;
     Render();
     // The panel, 4 units square, seen face on at the distance.
     const double side = 2.0 * Projected(2, 0, c.distance).first;
@@ -543,12 +539,12 @@ TEST_F(SceneFrame, LightTravelsWithObjectButDoesNotSpin) {
       {"carried over the top, the light behind it", 1, 180, 0, 1, 10},
   };
   BuildWith(0);
-  SceneSettings.DistanceIndex = 3;
+  Scene.SceneSettings.DistanceIndex = 3;
   const int r = Projected(scene::kOrbitRadius, 0, scene::kDistanceTable[3]).first;
   for (const auto &c : cases) {
-    SceneSettings.MainOrbits = (int8_t)c.orbits;
-    OrbitAngle = c.orbit;
-    SpinAngleY = c.spin_y;
+    Scene.SceneSettings.MainOrbits = (int8_t)c.orbits;
+    Scene.OrbitAngle = c.orbit;
+    Scene.SpinAngleY = c.spin_y;
     Render();
     const Rgb seen = At(0, c.dy * r);
     EXPECT_TRUE(seen.r == seen.g && seen.g == seen.b) << c.what << ": " << seen;
@@ -562,10 +558,10 @@ TEST_F(SceneFrame, LightTravelsWithObjectButDoesNotSpin) {
 // of tests running at the same time).
 TEST_F(SceneFrame, DrawSceneDrawsFrameAndReleasesContext) {
   BuildWith(2);
-  SpinAngleY = 180;
+  Scene.SpinAngleY = 180;
   Render();
   ExpectShows(At(0, 0), 1, "before painting");
-  SpinAngleY = 0;
+  Scene.SpinAngleY = 0;
   InvalidateRect(window_, nullptr, FALSE);
   EXPECT_EQ(DrawScene(window_), 0);
   EXPECT_EQ(wglGetCurrentContext(), nullptr);
@@ -573,7 +569,7 @@ TEST_F(SceneFrame, DrawSceneDrawsFrameAndReleasesContext) {
   EXPECT_FALSE(GetUpdateRect(window_, &update, FALSE)) << "the paint validates the window";
 
   HDC dc = GetDC(window_);
-  wglMakeCurrent(dc, SceneContext);
+  wglMakeCurrent(dc, Scene.SceneContext);
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, frame_.data());
   wglMakeCurrent(nullptr, nullptr);
@@ -585,12 +581,12 @@ TEST_F(SceneFrame, DrawSceneDrawsFrameAndReleasesContext) {
 // Without a working rendering context the handlers still run, and draw
 // nothing.
 TEST_F(SceneFrame, HandlersRunWithoutContext) {
-  wglDeleteContext(SceneContext);
-  SceneContext = nullptr;
-  SceneSettings.SpinStepY = 5;
+  wglDeleteContext(Scene.SceneContext);
+  Scene.SceneContext = nullptr;
+  Scene.SceneSettings.SpinStepY = 5;
   EXPECT_EQ(SetUpView(window_, kSize, kSize), 0);
   EXPECT_EQ(AdvanceScene(window_), 0);
-  EXPECT_EQ(SpinAngleY, 5u);
+  EXPECT_EQ(Scene.SpinAngleY, 5u);
   InvalidateRect(window_, nullptr, FALSE);
   EXPECT_EQ(DrawScene(window_), 0);
   EXPECT_EQ(wglGetCurrentContext(), nullptr);
@@ -603,18 +599,18 @@ TEST_F(SceneFrame, HandlersRunWithoutContext) {
 TEST_F(SceneFrame, TickAdvancesAnglesAndRepaintsWithoutErasing) {
   UpdateWindow(window_);
   erase_count = 0;
-  SceneSettings.SpinStepX = 127;
-  SceneSettings.SpinStepY = -128;
-  SceneSettings.SpinStepZ = -1;
-  SceneSettings.OrbitStep = 20;
-  SpinAngleX = 300, SpinAngleY = 100, SpinAngleZ = 0, OrbitAngle = 350;
-  TiltAngle = 123;
+  Scene.SceneSettings.SpinStepX = 127;
+  Scene.SceneSettings.SpinStepY = -128;
+  Scene.SceneSettings.SpinStepZ = -1;
+  Scene.SceneSettings.OrbitStep = 20;
+  Scene.SpinAngleX = 300, Scene.SpinAngleY = 100, Scene.SpinAngleZ = 0, Scene.OrbitAngle = 350;
+  Scene.TiltAngle = 123;
   EXPECT_EQ(AdvanceScene(window_), 0);
-  EXPECT_EQ(SpinAngleX, 67u);
-  EXPECT_EQ(SpinAngleY, 332u);
-  EXPECT_EQ(SpinAngleZ, 359u);
-  EXPECT_EQ(OrbitAngle, 10u);
-  EXPECT_EQ(TiltAngle, 123);
+  EXPECT_EQ(Scene.SpinAngleX, 67u);
+  EXPECT_EQ(Scene.SpinAngleY, 332u);
+  EXPECT_EQ(Scene.SpinAngleZ, 359u);
+  EXPECT_EQ(Scene.OrbitAngle, 10u);
+  EXPECT_EQ(Scene.TiltAngle, 123);
   RECT update;
   ASSERT_TRUE(GetUpdateRect(window_, &update, FALSE));
   EXPECT_EQ(update.right - update.left, kSize);
@@ -622,10 +618,10 @@ TEST_F(SceneFrame, TickAdvancesAnglesAndRepaintsWithoutErasing) {
   UpdateWindow(window_);
   EXPECT_EQ(erase_count, 0);
 
-  SceneSettings = {};
+  Scene.SceneSettings = {};
   AdvanceScene(window_);
-  EXPECT_EQ(SpinAngleX, 67u) << "a step of 0 keeps its angle";
-  EXPECT_EQ(OrbitAngle, 10u);
+  EXPECT_EQ(Scene.SpinAngleX, 67u) << "a step of 0 keeps its angle";
+  EXPECT_EQ(Scene.OrbitAngle, 10u);
   UpdateWindow(window_);
   EXPECT_EQ(erase_count, 0);
 
@@ -649,7 +645,7 @@ TEST_F(SceneFrame, SetUpViewSetsProjectionAndState) {
     EXPECT_EQ(SetUpView(window_, c.width, c.height), 0);
     EXPECT_EQ(wglGetCurrentContext(), nullptr);
     HDC dc = GetDC(window_);
-    wglMakeCurrent(dc, SceneContext);
+    wglMakeCurrent(dc, Scene.SceneContext);
     double projection[16], modelview[16];
     GLint viewport[4], mode, cull, depth;
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
@@ -693,7 +689,7 @@ TEST_F(SceneFrame, TrueColourDisplayNeedsNoPalette) {
   EXPECT_GE(pfd.cColorBits, 16);
   EXPECT_EQ(CreateScenePalette(dc), nullptr);
   ReleaseDC(window_, dc);
-  EXPECT_EQ(ScenePalette, nullptr);
+  EXPECT_EQ(Scene.ScenePalette, nullptr);
 
   UpdateWindow(window_);
   EXPECT_EQ(RealizeScenePalette(window_), 0);
