@@ -125,7 +125,8 @@ int MakeContextStage(SceneCreation *c) {
 int StretchStage(SceneCreation *c) {
   for (PictureSlot &slot : Scene.PictureSlots) {
     if (!slot.picture) continue;
-    MakeTexture(c->window, Scene.ScenePalette, c->max_side, &slot.picture, &slot.side, &slot.bitmap, &slot.pixels);
+    MakeTexture(c->window, Scene.ScenePalette, c->max_side, &slot.picture, &slot.side,
+                &slot.bitmap, &slot.pixels);
     if (!slot.pixels) slot.side = 0;
   }
   return 1;
@@ -156,8 +157,8 @@ int ListStage(SceneCreation *) {
 }
 
 int TimerStage(SceneCreation *c) {
-  Scene.SceneTimer = SetTimer(c->window, kSceneTimerId, Scene.SceneSettings.SlowTimer ? kSlowTickMs : kTickMs,
-                        nullptr);
+  const UINT tick = Scene.SceneSettings.SlowTimer ? kSlowTickMs : kTickMs;
+  Scene.SceneTimer = SetTimer(c->window, kSceneTimerId, tick, nullptr);
   return 1;
 }
 
