@@ -143,17 +143,20 @@ void LayOutBmpHeaders(j_decompress_ptr cinfo, const BmpWriter *w, unsigned char 
   }
 }
 
+// A write or flush that fails (a full or failing drive) ends the extraction
+// through the error exit, like any other fatal error.
 void FinishBmp(j_decompress_ptr cinfo, BmpWriter *w) {
   unsigned char headers[kBmpHeaderSize];
   LayOutBmpHeaders(cinfo, w, headers);
-  fwrite(headers, 1, 14, w->output_file);
-  fwrite(headers + 14, 1, 40, w->output_file);
+  if (fwrite(headers, 1, kBmpHeaderSize, w->output_file) != kBmpHeaderSize)
+    ERREXIT(cinfo, JERR_FILE_WRITE);
   for (JDIMENSION r = cinfo->output_height; r > 0; r--) {
     JSAMPARRAY rows = (*cinfo->mem->access_virt_sarray)((j_common_ptr)cinfo, w->whole_image,
                                                          r - 1, 1, FALSE);
-    fwrite(rows[0], 1, w->row_width, w->output_file);
+    if (fwrite(rows[0], 1, w->row_width, w->output_file) != w->row_width)
+      ERREXIT(cinfo, JERR_FILE_WRITE);
   }
-  fflush(w->output_file);
+  if (fflush(w->output_file) != 0) ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
 BmpWriter *CreateBmpWriter(j_decompress_ptr cinfo) {
@@ -224,6 +227,9 @@ int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset
     jpeg_destroy_decompress(&cinfo);
     fclose(data);
     fclose(bmp);
+    // A failed write leaves part of a picture; any other failure an empty
+    // file, or a whole picture when only the stream's end was bad.
+    if (err.pub.msg_code == JERR_FILE_WRITE) remove(bmp_path);
     return 0;
   }
   jpeg_create_decompress(&cinfo);
@@ -244,6 +250,10 @@ int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset
   jpeg_destroy_decompress(&cinfo);
 
   fclose(data);
-  fclose(bmp);
+  // The run-time may still hold the file's last bytes until it is closed.
+  if (fclose(bmp) != 0) {
+    remove(bmp_path);
+    return 0;
+  }
   return 1;
 }
