@@ -52,8 +52,8 @@ void CommonDataFolder(char *buf) {
 }
 
 // Step 6: the uninstall key's "InstallLocation", followed by a backslash,
-// when it names something that exists. Opening with full access also creates
-// the key, as an installer's entry would be.
+// when it names something that exists. The key is only read: a saver
+// without an entry leaves none behind, and a user who may read it finds it.
 void InstallLocationFolder(const char *saver_name, char *buf) {
   buf[0] = '\0';
   char key_path[1024] = "";
@@ -61,10 +61,7 @@ void InstallLocationFolder(const char *saver_name, char *buf) {
       !Append(key_path, sizeof key_path, saver_name))
     return;
   HKEY key;
-  DWORD disposition;
-  char no_class[] = "";
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_path, 0, no_class, REG_OPTION_NON_VOLATILE,
-                      KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key_path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
     return;
   DWORD size = kPathBuffer - 1;  // room for the terminator the value may lack
   if (RegQueryValueExA(key, "InstallLocation", nullptr, nullptr, (BYTE *)buf, &size) ==
@@ -171,7 +168,7 @@ DWORD ReadSoundSetting(const char *title) {
   char key_path[kPathBuffer];
   if (!BuildSettingsKeyPath(title, key_path)) return 1;
   HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, key_path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key_path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
     return 1;
   DWORD value = 0, size = sizeof value;
   LONG rc = RegQueryValueExA(key, "Sound", nullptr, nullptr, (BYTE *)&value, &size);

@@ -133,12 +133,11 @@ TEST(ResolveDataFolder, CandidatesInTheirOrderOfPreference) {
     } else {
       EXPECT_EQ(LongForm(got), Lower(k.expected));
     }
-    // Looking for an install location leaves an empty uninstall key behind,
-    // as an installer's own key would be, when the common folder is absent.
+    // Looking for an install location leaves no uninstall key behind.
     HKEY h;
     bool key_exists = RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) == 0;
     if (key_exists) RegCloseKey(h);
-    EXPECT_EQ(key_exists, k.common == Case::None || k.install_location != std::string(""));
+    EXPECT_EQ(key_exists, !k.install_location || k.install_location[0]);
   }
   fixture::RemoveTree(common);
   fixture::DeleteKeyTree(HKEY_LOCAL_MACHINE, key);
