@@ -123,7 +123,10 @@ char *ResolveDataFolder(char *out) {
   if (!work[0]) InstallLocationFolder(saver_name, work);
   if (!work[0]) {
     memcpy(work, module_path, sizeof work);
-    *(strrchr(work, '\\') + 1) = '\0';
+    // A module path without a folder gives no folder.
+    char *slash = strrchr(work, '\\');
+    if (!slash) return out;
+    slash[1] = '\0';
   }
 
   strcpy(out, work);
