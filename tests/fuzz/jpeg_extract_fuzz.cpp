@@ -12,9 +12,9 @@
 // states and the fuzzer soon learns to raise, and so do markers that run
 // past the data's end: the whole search then went into a few slow inputs.
 // So each stream is first read in memory by the same library, its header
-// and, for a stream of several scans, every scan, which the library takes in
-// before the first row: one that claims more than kMaxPixels, reads too far
-// past its end or has too many scans goes no further. Every decoding path
+// and every scan up to the end marker, without making rows: one that claims
+// more than kMaxPixels, reads too far past its end or has too many scans
+// goes no further. Every decoding path
 // (markers, scans of every kind, sampling, colour spaces) is reached by
 // small pictures as well as by large ones.
 #include <sys/mman.h>
@@ -52,10 +52,10 @@ constexpr unsigned long long kMaxPixels = 64 * 64;
 // bytes past the end is skipped in as many reads of the extraction's file
 // stream, each a system call: more of them only repeat the same steps, at
 // the cost of the fuzzer's time.
-constexpr int kMaxEndsMet = 256;
+constexpr int kMaxEndsMet = 16;
 // Each scan derives its tables anew; a usual progressive stream has about
 // ten, and more of them only repeat the same steps.
-constexpr int kMaxScans = 32;
+constexpr int kMaxScans = 16;
 
 struct TrialErrors {
   jpeg_error_mgr pub;
@@ -79,7 +79,7 @@ void CountSteps(j_common_ptr cinfo, int level) {
 }
 
 // Whether the stream at the start of bytes is worth extracting: read in
-// memory up to its first row, its header claims at most kMaxPixels, and it
+// memory to its end marker, its header claims at most kMaxPixels, and it
 // needs at most kMaxEndsMet reads past its end and kMaxScans scans. A
 // stream the library refuses on the way is extracted too: the extraction's
 // own failure is what is fuzzed then, and it comes as early.
@@ -102,7 +102,11 @@ bool WorthExtracting(const uint8_t *bytes, size_t size) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
+  // Every scan taken in, up to the end marker, without making a row.
+  cinfo.buffered_image = TRUE;
   jpeg_start_decompress(&cinfo);
+  while (jpeg_consume_input(&cinfo) != JPEG_REACHED_EOI) {
+  }
   jpeg_destroy_decompress(&cinfo);
   return true;
 }
