@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "saver_info.h"
 #include "saver_writer.h"
 
 namespace {
@@ -68,6 +69,7 @@ std::string ToolFolder(const char *argv0) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--info") == 0) return ShowSaverInfo(argv[2], stdout);
   writer::SaverContent c;
   c.settings.DistanceIndex = 1;
   c.settings.OrbitStep = 1;
