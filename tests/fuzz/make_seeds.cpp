@@ -1,7 +1,8 @@
 // make_fuzz_seeds CORPUS: writes the checked-in seeds of the picture and
-// install-log fuzzers into CORPUS/<target>/, made by our own encoder and
-// writers: JPEG streams of each kind the decoder meets, the BMP files the
-// extraction writes and bitmaps of every header kind, and install logs.
+// install-log fuzzers and of the look inside a saver into CORPUS/<target>/,
+// made by our own encoder and writers: JPEG streams of each kind the decoder
+// meets, the BMP files the extraction writes and bitmaps of every header
+// kind, install logs, and content files from their banner on.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -150,6 +151,40 @@ void InstallLogSeeds() {
   Seed(t, "dots-and-backslashes", std::string(1, '\x03') + "\\..\\.\r\n....\r\n\\\\\r\n.\\.\r\n");
 }
 
+// Content files as the look inside a saver's fuzzer takes them: from the
+// banner on, the authoring area left out.
+void SaverInfoSeeds() {
+  const std::string t = "fuzz_saver_info";
+  auto seed = [&](const std::string &name, const writer::SaverContent &c) {
+    Seed(t, name, writer::LayOutSaverData(c).substr(content::kBannerOffset));
+  };
+  JpegOptions progressive;
+  progressive.progressive = true;
+  JpegOptions arithmetic;
+  arithmetic.arithmetic = true;
+  writer::SaverContent c;
+  c.banner = "Reef";
+  c.title = "Seed";
+  c.description = "Two pictures";
+  c.settings.PictureCount = 2;
+  c.settings.ExtraCopies = 1;
+  c.settings.DistanceIndex = 2;
+  c.settings.SpinStepY = 2;
+  c.pictures = {Jpeg(8, 8), Jpeg(16, 8, progressive)};
+  seed("panel", c);
+  c.settings.PictureCount = 5;
+  c.settings.MainOrbits = 1;
+  c.pictures = {Jpeg(8, 8, arithmetic), "", Jpeg(8, 8, {}, Space::Gray), Jpeg(8, 8, {}, Space::Cmyk),
+                Jpeg(4, 4)};
+  seed("pyramid-with-an-empty-slot", c);
+  c.banner.clear();
+  c.title.clear();
+  c.settings.PictureCount = 7;
+  c.settings.DistanceIndex = -1;
+  c.pictures = {Jpeg(4, 4), Jpeg(4, 4).substr(0, 100)};
+  seed("out-of-range-and-cut", c);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -161,5 +196,6 @@ int main(int argc, char **argv) {
   JpegExtractSeeds();
   DibLoaderSeeds(corpus);
   InstallLogSeeds();
+  SaverInfoSeeds();
   return 0;
 }
