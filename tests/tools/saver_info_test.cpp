@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "broken_content.h"
 #include "content_reader.h"
 #include "jpeg_fixture.h"
 #include "saver_info.h"
@@ -291,6 +292,26 @@ TEST(SaverInfo, EveryCutOfAFileWarns) {
     const Result r = Info(whole.substr(0, length));
     ASSERT_EQ(r.code, 1) << "cut at " << length << "\n" << r.text;
   }
+}
+
+// The broken content files the saver itself is run on full screen: a
+// sound file reports no warning, every other one warns and exits with 1.
+TEST(SaverInfo, WarnsAboutEveryBrokenSaverOfTheCatalogue) {
+  const std::string twelve_bit = LibraryImage("testorig12.jpg"), arithmetic = LibraryImage("testimgari.jpg");
+  ASSERT_FALSE(twelve_bit.empty()) << "the JPEG library's test images are missing";
+  const auto cuts = fixture::CutContentFiles("Broken reef");
+  const auto fields = fixture::FieldsOutsideTheDataModel("Broken reef");
+  const auto streams = fixture::PictureStreamsOfEveryKind("Broken reef", twelve_bit, arithmetic);
+  EXPECT_EQ(cuts.size(), 26u);
+  EXPECT_EQ(fields.size(), 14u);
+  EXPECT_EQ(streams.size(), 15u) << "every stream of the catalogue could be made";
+  for (size_t i = 1; i < cuts.size(); i++) EXPECT_LT(cuts[i - 1].bytes.size(), cuts[i].bytes.size()) << cuts[i].what;
+  for (const auto *catalogue : {&cuts, &fields, &streams})
+    for (const fixture::BrokenFile &f : *catalogue) {
+      SCOPED_TRACE(f.what);
+      const Result r = Info(f.bytes);
+      EXPECT_EQ(r.code, f.sound ? 0 : 1) << r.text;
+    }
 }
 
 // The command, as a user runs it on a content file and a saver folder.
