@@ -1,11 +1,11 @@
 #include "picture_info.h"
 
+#include <jerror.h>
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
-
-#include <jpeglib.h>
-#include <jerror.h>
 
 namespace info {
 namespace {
@@ -29,7 +29,7 @@ struct StreamSource {
 struct ErrorManager {
   jpeg_error_mgr pub;
   jmp_buf resume;
-  int code;                     // the fatal error's message code
+  int code;                       // the fatal error's message code
   char message[JMSG_LENGTH_MAX];  // the fatal error's text, else the first warning's
 };
 
@@ -153,22 +153,25 @@ int DecodeSteps(Decoder *d) {
   const uint64_t during_texture = rows + rows * 4 / 3;
   const uint64_t need = during_decode > during_texture ? during_decode : during_texture;
   if (need > d->memory_limit) {
-    snprintf(text, sizeof text, "%u x %u pixels need about %llu MiB in the saver, more than its %llu",
-             cinfo->output_width, cinfo->output_height, (unsigned long long)(need >> 20),
-             (unsigned long long)(d->memory_limit >> 20));
+    snprintf(text, sizeof text, "%u x %u pixels need about %u MiB in the saver, more than its %u",
+             cinfo->output_width, cinfo->output_height, (unsigned)(need >> 20),
+             (unsigned)(d->memory_limit >> 20));
     info->problem = text;
     return 0;
   }
-  cinfo->mem->max_memory_to_use = (long)(d->memory_limit > 0x7FFFFFFF ? 0x7FFFFFFF : d->memory_limit);
+  cinfo->mem->max_memory_to_use =
+      (long)(d->memory_limit > 0x7FFFFFFF ? 0x7FFFFFFF : d->memory_limit);
   jpeg_start_decompress(cinfo);
-  JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(
-      (j_common_ptr)cinfo, JPOOL_IMAGE, cinfo->output_width * (JDIMENSION)cinfo->output_components, 1);
+  JSAMPARRAY row =
+      (*cinfo->mem->alloc_sarray)((j_common_ptr)cinfo, JPOOL_IMAGE,
+                                  cinfo->output_width * (JDIMENSION)cinfo->output_components, 1);
   // Once the file has ended, the rest of the picture is filled in grey and
   // nothing more can fail: decoding it would only cost time.
   while (!d->src.ran_out && cinfo->output_scanline < cinfo->output_height)
     jpeg_read_scanlines(cinfo, row, 1);
   if (!d->src.ran_out) jpeg_finish_decompress(cinfo);
-  if (!d->src.ran_out) info->length = d->src.next - (uint32_t)cinfo->src->bytes_in_buffer - d->start;
+  if (!d->src.ran_out)
+    info->length = d->src.next - (uint32_t)cinfo->src->bytes_in_buffer - d->start;
   return 1;
 }
 
@@ -181,9 +184,12 @@ int Decode(Decoder *d) {
 // A readable reason for the library's fatal errors a user meets most.
 std::string Reason(const ErrorManager &err) {
   switch (err.code) {
-    case JERR_BAD_PRECISION: return std::string("a stream of more than 8 bits per sample (") + err.message + ")";
-    case JERR_SOF_UNSUPPORTED: return std::string("a lossless or hierarchical stream (") + err.message + ")";
-    default: return err.message;
+    case JERR_BAD_PRECISION:
+      return std::string("a stream of more than 8 bits per sample (") + err.message + ")";
+    case JERR_SOF_UNSUPPORTED:
+      return std::string("a lossless or hierarchical stream (") + err.message + ")";
+    default:
+      return err.message;
   }
 }
 
@@ -237,7 +243,8 @@ PictureInfo ReadPictureInfo(const content::ContentFile &f, uint32_t offset, uint
     info.outcome = PictureInfo::kFails;
   } else if (d.src.ran_out) {
     info.outcome = PictureInfo::kDamaged;
-    info.problem = "the file ends before the stream's end marker: the rest of the picture shows grey";
+    info.problem =
+        "the file ends before the stream's end marker: the rest of the picture shows grey";
   } else if (d.err.pub.num_warnings > 0) {
     info.outcome = PictureInfo::kDamaged;
     info.problem = std::string("the stream is damaged (") + d.err.message + ")";

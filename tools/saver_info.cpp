@@ -1,12 +1,7 @@
 #include "saver_info.h"
 
-#include <algorithm>
-#include <cctype>
-#include <climits>
-#include <cstring>
 #include <cstdarg>
-#include <filesystem>
-#include <vector>
+#include <cstring>
 
 #include "face_tables.h"
 #include "settings_info.h"
@@ -91,7 +86,8 @@ void CheckFileEnd(const content::ContentFile &f, uint32_t size, int pictures, Re
   };
   for (const auto &field : fields)
     if (size < field.end) {
-      Warn(r, "the file ends at byte %u, before the end of %s: the saver reads no more than is there",
+      Warn(r,
+           "the file ends at byte %u, before the end of %s: the saver reads no more than is there",
            size, field.name);
       return;
     }
@@ -103,16 +99,17 @@ void PrintTexts(const content::ContentFile &f, Report *r) {
   ReadDialogTexts(f, &title, &description);
   const uint32_t n = ReadU16At(f, kTitleLengthOffset);
   const std::string raw_title = ReadRaw(f, kTitleLengthOffset + 2, n);
-  const std::string raw_description = ReadRaw(f, kTitleLengthOffset + 4 + n, ReadU16At(f, kTitleLengthOffset + 2 + n));
+  const std::string raw_description =
+      ReadRaw(f, kTitleLengthOffset + 4 + n, ReadU16At(f, kTitleLengthOffset + 2 + n));
   const std::string banner = ReadBannerText(f);
   const std::string banner_field = ReadRaw(f, kBannerOffset, kBannerSize);
   fprintf(r->out, "Title:        %s\n", Shown(title).c_str());
-  if (raw_title.size() > title.size())
-    Warn(r, "the title holds a NUL byte: it shows cut there");
+  if (raw_title.size() > title.size()) Warn(r, "the title holds a NUL byte: it shows cut there");
   if (title.empty() || title.size() > (size_t)kTitleMax)
-    Warn(r, "the title is %s: no settings key can be named after it, so the configuration's "
-            "choice of songs is not kept and songs always play",
-         title.empty() ? "empty" : "longer than 214 bytes");
+    Warn(r,
+         "the title is %s: no settings key can be named after it, so the configuration's "
+         "choice of songs is not kept and songs always play",
+         title.empty() ? "empty" : ("longer than " + std::to_string(kTitleMax) + " bytes").c_str());
   fprintf(r->out, "Description:  %s\n", Shown(description).c_str());
   if (raw_description.size() > description.size())
     Warn(r, "the description holds a NUL byte: it shows cut there");
@@ -131,10 +128,12 @@ void PrintSettings(const content::SceneSettings &s, Report *r) {
 
 std::string Kind(const PictureInfo &p) {
   char text[160];
-  snprintf(text, sizeof text, "%d x %d, %s%s, %s", p.width, p.height,
-           p.progressive ? "progressive" : "baseline", p.arithmetic ? " arithmetic-coded" : "",
-           p.colour_space);
-  if (p.precision != 8) snprintf(text + strlen(text), sizeof text - strlen(text), ", %d-bit", p.precision);
+  // Baseline is sequential and Huffman-coded.
+  const char *kind = p.progressive ? "progressive" : p.arithmetic ? "sequential" : "baseline";
+  snprintf(text, sizeof text, "%d x %d, %s%s, %s", p.width, p.height, kind,
+           p.arithmetic ? " arithmetic-coded" : "", p.colour_space);
+  if (p.precision != 8)
+    snprintf(text + strlen(text), sizeof text - strlen(text), ", %d-bit", p.precision);
   return text;
 }
 
@@ -158,8 +157,10 @@ void PrintPictures(const content::ContentFile &f, uint32_t size, const content::
     else if (offset != 0)
       p = ReadPictureInfo(f, offset, size, memory_limit);
     fprintf(r->out, "  %d  ", i + 1);
-    if (offset == 0) fputs("no picture (offset 0)", r->out);
-    else fprintf(r->out, "at %u", offset);
+    if (offset == 0)
+      fputs("no picture (offset 0)", r->out);
+    else
+      fprintf(r->out, "at %u", offset);
     if (p.header_read) fprintf(r->out, ": %s", Kind(p).c_str());
     if (p.length) fprintf(r->out, ", stream of %u bytes", p.length);
     const bool shows = p.outcome == PictureInfo::kShows || p.outcome == PictureInfo::kDamaged;
@@ -167,43 +168,21 @@ void PrintPictures(const content::ContentFile &f, uint32_t size, const content::
       fprintf(r->out, "; texture %d x %d full screen at 1920 x 1080",
               FullScreenTextureSide(p.width, p.height), FullScreenTextureSide(p.width, p.height));
     if (!shows && i < faces) {
-      if (last_shown) fprintf(r->out, "; face %d shows picture %d instead", i + 1, last_shown);
-      else fprintf(r->out, "; face %d shows no picture", i + 1);
+      if (last_shown)
+        fprintf(r->out, "; face %d shows picture %d instead", i + 1, last_shown);
+      else
+        fprintf(r->out, "; face %d shows no picture", i + 1);
     }
     fputc('\n', r->out);
     if (shows) last_shown = i + 1;
     if (offset == 0) continue;
-    if (p.outcome == PictureInfo::kNoStream) Warn(r, "picture %d names no stream: %s", i + 1, p.problem.c_str());
-    if (p.outcome == PictureInfo::kFails) Warn(r, "picture %d will not decode: %s", i + 1, p.problem.c_str());
-    if (p.outcome == PictureInfo::kDamaged) Warn(r, "picture %d shows damaged: %s", i + 1, p.problem.c_str());
+    if (p.outcome == PictureInfo::kNoStream)
+      Warn(r, "picture %d names no stream: %s", i + 1, p.problem.c_str());
+    if (p.outcome == PictureInfo::kFails)
+      Warn(r, "picture %d will not decode: %s", i + 1, p.problem.c_str());
+    if (p.outcome == PictureInfo::kDamaged)
+      Warn(r, "picture %d shows damaged: %s", i + 1, p.problem.c_str());
   }
-}
-
-uint32_t ReadAtFile(void *file, uint32_t offset, void *buffer, uint32_t size) {
-  FILE *stream = (FILE *)file;
-  if (offset > (uint32_t)LONG_MAX || fseek(stream, (long)offset, SEEK_SET) != 0) return 0;
-  return (uint32_t)fread(buffer, 1, size, stream);
-}
-
-int ShowFile(const std::string &path, FILE *out) {
-  FILE *file = fopen(path.c_str(), "rb");
-  if (!file) {
-    fprintf(stderr, "makesaver: cannot read %s\n", path.c_str());
-    return kCannotRead;
-  }
-  const long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-  int result = kCannotRead;
-  if (size < 0 || (unsigned long)size > 0xFFFFFFFFul)
-    fprintf(stderr, "makesaver: cannot read %s: a content file is smaller than 4 GiB\n", path.c_str());
-  else
-    result = PrintSaverInfo({file, ReadAtFile}, (uint32_t)size, path, out);
-  fclose(file);
-  return result;
-}
-
-bool IsContentFileName(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return (char)tolower(c); });
-  return name.size() > 4 && name.compare(name.size() - 4, 4, ".dat") == 0;
 }
 
 }  // namespace
@@ -214,8 +193,8 @@ int32_t FullScreenTextureSide(int32_t width, int32_t height) {
   return TextureSide(width, height, kMaxTextureSide);
 }
 
-int PrintSaverInfo(const content::ContentFile &f, uint32_t size, const std::string &name,
-                   FILE *out, uint64_t memory_limit) {
+int PrintSaverInfo(const content::ContentFile &f, uint32_t size, const std::string &name, FILE *out,
+                   uint64_t memory_limit) {
   Report r = {out, 0};
   fprintf(out, "%s: %u bytes\n", name.c_str(), size);
   content::SceneContent scene;
@@ -229,29 +208,12 @@ int PrintSaverInfo(const content::ContentFile &f, uint32_t size, const std::stri
   PrintSettings(scene.settings, &r);
   PrintPictures(f, size, scene, memory_limit, &r);
   CheckFileEnd(f, size, content::PictureSlotsUsed(scene.settings.PictureCount), &r);
-  if (r.warnings == 0) fputs("Everything shows as expected.\n", out);
-  else fprintf(out, "%d warning%s: not everything shows as expected.\n", r.warnings, r.warnings == 1 ? "" : "s");
+  if (r.warnings == 0)
+    fputs("Everything shows as expected.\n", out);
+  else
+    fprintf(out, "%d warning%s: not everything shows as expected.\n", r.warnings,
+            r.warnings == 1 ? "" : "s");
   return r.warnings ? kSomethingWillNotShow : kShowsAsExpected;
 }
 
 }  // namespace info
-
-int ShowSaverInfo(const char *path, FILE *out) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  if (!fs::is_directory(path, error)) return info::ShowFile(path, out);
-  std::vector<std::string> names;
-  for (const fs::directory_entry &entry : fs::directory_iterator(path, error))
-    if (info::IsContentFileName(entry.path().filename().string())) names.push_back(entry.path().filename().string());
-  if (names.empty()) {
-    fprintf(stderr, "makesaver: %s holds no content file (*.dat)\n", path);
-    return info::kCannotRead;
-  }
-  std::sort(names.begin(), names.end());
-  int result = info::kShowsAsExpected;
-  for (size_t i = 0; i < names.size(); i++) {
-    if (i) fputc('\n', out);
-    result = std::max(result, info::ShowFile(std::string(path) + "/" + names[i], out));
-  }
-  return result;
-}

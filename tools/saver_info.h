@@ -20,8 +20,8 @@ constexpr int kCannotRead = 2;
 
 // The report on an open content file of size bytes, headed by name.
 // Returns kShowsAsExpected or kSomethingWillNotShow.
-int PrintSaverInfo(const content::ContentFile &f, uint32_t size, const std::string &name,
-                   FILE *out, uint64_t memory_limit = kSaverMemory);
+int PrintSaverInfo(const content::ContentFile &f, uint32_t size, const std::string &name, FILE *out,
+                   uint64_t memory_limit = kSaverMemory);
 
 // The side of the square texture a picture of width × height gets in the
 // saver running full screen at 1920 × 1080.

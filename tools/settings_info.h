@@ -17,6 +17,7 @@ struct SettingLine {
 };
 
 // In file order, PictureCount first.
-std::array<SettingLine, content::kSettingsSize> DescribeSceneSettings(const content::SceneSettings &s);
+std::array<SettingLine, content::kSettingsSize> DescribeSceneSettings(
+    const content::SceneSettings &s);
 
 }  // namespace info

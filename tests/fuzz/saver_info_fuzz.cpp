@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // authoring area nothing reads.
   std::string file(content::kBannerOffset, '\0');
   file.append((const char *)data, size);
-  const int code = info::PrintSaverInfo({&file, ReadAt}, (uint32_t)file.size(), "fuzz.dat", out, kMemoryLimit);
+  const int code =
+      info::PrintSaverInfo({&file, ReadAt}, (uint32_t)file.size(), "fuzz.dat", out, kMemoryLimit);
   if (code != info::kShowsAsExpected && code != info::kSomethingWillNotShow) __builtin_trap();
   return 0;
 }

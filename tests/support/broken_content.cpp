@@ -154,8 +154,7 @@ std::vector<BrokenFile> FieldsOutsideTheDataModel(const std::string &title) {
     uint32_t first, second;
   } offsets[] = {
       {"offsets past the end", (uint32_t)laid.size() + 1000, (uint32_t)laid.size()},
-      {"an offset into the middle of the other stream", stream1 + (stream1 - stream0) / 2,
-       stream1},
+      {"an offset into the middle of the other stream", stream1 + (stream1 - stream0) / 2, stream1},
       {"an offset into the middle of its own stream's header", stream0 + 2, stream1},
       {"an offset into the picture table", table, stream1},
       {"an offset into the authoring area", 1, stream1},
@@ -205,11 +204,13 @@ std::vector<BrokenFile> PictureStreamsOfEveryKind(const std::string &title,
   std::vector<BrokenFile> files;
   for (const auto &row : rows)
     if (!row.stream.empty())
-      files.push_back({row.what, writer::LayOutSaverData(Content(title, {row.stream, good})), row.sound});
+      files.push_back(
+          {row.what, writer::LayOutSaverData(Content(title, {row.stream, good})), row.sound});
   // Six pictures that all fail: the object is drawn without any.
   const std::string huge = ClaimingSize(65000, 65000);
   files.push_back({"six streams claiming 65000 x 65000 pixels",
-                   writer::LayOutSaverData(Content(title, {huge, huge, huge, huge, huge, huge})), false});
+                   writer::LayOutSaverData(Content(title, {huge, huge, huge, huge, huge, huge})),
+                   false});
   return files;
 }
 

@@ -1,6 +1,8 @@
 // The look inside a saver: content files made by the writer and broken ones,
 // each with the lines and warnings the report must hold and its exit code;
 // every cut of a file warns; the command on files and saver folders.
+#include "saver_info.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +15,6 @@
 #include "broken_content.h"
 #include "content_reader.h"
 #include "jpeg_fixture.h"
-#include "saver_info.h"
 #include "saver_writer.h"
 
 namespace fs = std::filesystem;
@@ -43,9 +44,12 @@ Result Info(const std::string &bytes, uint64_t memory_limit = info::kSaverMemory
 
 std::string Picture(int width, int height, const fixture::JpegOptions &o = {},
                     fixture::Space space = fixture::Space::Rgb) {
-  return fixture::EncodeJpeg(width, height, [](int x, int y) {
-    return Rgb{(uint8_t)(x * 5), (uint8_t)(y * 7), 120};
-  }, o, space);
+  return fixture::EncodeJpeg(
+      width, height,
+      [](int x, int y) {
+        return Rgb{(uint8_t)(x * 5), (uint8_t)(y * 7), 120};
+      },
+      o, space);
 }
 
 writer::SaverContent Content(const std::vector<std::string> &pictures) {
@@ -129,23 +133,33 @@ std::vector<Case> Cases() {
     cases.push_back({std::move(what), std::move(bytes), std::move(lines), code});
   };
   {
-    writer::SaverContent c = Content({a, b, Picture(33, 17, arithmetic),
-                                      Picture(16, 16, {}, fixture::Space::Gray),
-                                      Picture(24, 8, {}, fixture::Space::Cmyk), Picture(3000, 2000)});
+    writer::SaverContent c =
+        Content({a, b, Picture(33, 17, arithmetic), Picture(16, 16, {}, fixture::Space::Gray),
+                 Picture(24, 8, {}, fixture::Space::Cmyk), Picture(3000, 2000)});
     c.settings.ExtraCopies = 2, c.settings.DistanceIndex = 3, c.settings.MainOrbits = 1;
     c.settings.OrbitStep = -3, c.settings.SpinStepX = 1, c.settings.SlowTimer = 1;
     add("a cube of six pictures of every kind", Laid(c),
-        {"Title:        \"Reef\"", "Description:  \"Fish and coral.\"",
-         "Banner:       \"Welcome to the reef\"", "PictureCount      6  a cube",
-         "ExtraCopies       2  two copies circle", "DistanceIndex     3  the scene's centre 32 units",
-         "MainOrbits        1  the object circles", "OrbitStep        -3  -3 degrees a tick on the orbit (-2.5 a second)",
+        {"Title:        \"Reef\"",
+         "Description:  \"Fish and coral.\"",
+         "Banner:       \"Welcome to the reef\"",
+         "PictureCount      6  a cube",
+         "ExtraCopies       2  two copies circle",
+         "DistanceIndex     3  the scene's centre 32 units",
+         "MainOrbits        1  the object circles",
+         "OrbitStep        -3  -3 degrees a tick on the orbit (-2.5 a second)",
          "SpinStepX         1  1 degree a tick about the x axis (0.833333 a second)",
-         "SpinStepZ         0  no turn about the z axis", "SlowTimer         1  a tick every 1200 ms",
-         "  1  at " + std::to_string(GetU32(Laid(c), TableOf(c))) + ": 64 x 48, baseline, YCbCr, stream of " +
-             std::to_string(a.size()) + " bytes; texture 32 x 32",
-         "2  at", ": 40 x 30, progressive, YCbCr, stream of " + std::to_string(b.size()) + " bytes",
-         ": 33 x 17, baseline arithmetic-coded, YCbCr", ": 16 x 16, baseline, grayscale",
-         ": 24 x 8, baseline, CMYK", ": 3000 x 2000, baseline, YCbCr", "texture 2048 x 2048 full screen",
+         "SpinStepZ         0  no turn about the z axis",
+         "SlowTimer         1  a tick every 1200 ms",
+         "  1  at " + std::to_string(GetU32(Laid(c), TableOf(c))) +
+             ": 64 x 48, baseline, YCbCr, stream of " + std::to_string(a.size()) +
+             " bytes; texture 32 x 32",
+         "2  at",
+         ": 40 x 30, progressive, YCbCr, stream of " + std::to_string(b.size()) + " bytes",
+         ": 33 x 17, sequential arithmetic-coded, YCbCr",
+         ": 16 x 16, baseline, grayscale",
+         ": 24 x 8, baseline, CMYK",
+         ": 3000 x 2000, baseline, YCbCr",
+         "texture 2048 x 2048 full screen",
          "Everything shows as expected."},
         0);
   }
@@ -154,8 +168,9 @@ std::vector<Case> Cases() {
     c.banner.clear();
     c.settings.SpinStepY = 0;
     add("a panel of one picture, no banner, nothing moving", Laid(c),
-        {"Banner:       none", "a two-sided panel with picture 1 on both sides",
-         "nothing circles", "Everything shows as expected."}, 0);
+        {"Banner:       none", "a two-sided panel with picture 1 on both sides", "nothing circles",
+         "Everything shows as expected."},
+        0);
   }
   {
     writer::SaverContent c = Content({a, a, a, a, a, a});
@@ -164,13 +179,16 @@ std::vector<Case> Cases() {
         {"4  no picture (offset 0); face 4 shows picture 3 instead", "Everything shows"}, 0);
     c.pictures[0].clear();
     add("a cube without its first picture", Laid(c),
-        {"1  no picture (offset 0); face 1 shows no picture", "4  no picture (offset 0); face 4 shows picture 3"}, 0);
+        {"1  no picture (offset 0); face 1 shows no picture",
+         "4  no picture (offset 0); face 4 shows picture 3"},
+        0);
   }
   for (int count : {3, 4, 7, -1}) {
     writer::SaverContent c = Content({a, a, a, a, a, a, a});
     c.settings.PictureCount = (int8_t)count;
     add("PictureCount " + std::to_string(count), Laid(c),
-        {count == 3   ? "warning: PictureCount 3: a panel shows pictures 1 and 2 only: picture 3 never shows"
+        {count == 3
+             ? "warning: PictureCount 3: a panel shows pictures 1 and 2 only: picture 3 never shows"
          : count == 4 ? "pictures 3 and 4 never show"
          : count == 7 ? "warning: PictureCount 7: a count above 6: the saver reads six pictures"
                       : "warning: PictureCount -1: a count below 0 means no pictures",
@@ -181,14 +199,16 @@ std::vector<Case> Cases() {
     writer::SaverContent c = Content({a});
     c.settings.DistanceIndex = (int8_t)distance;
     add("DistanceIndex " + std::to_string(distance), Laid(c),
-        {"warning: DistanceIndex " + std::to_string(distance) + ": outside 0 to 3: the saver uses " +
-         (distance < 0 ? "0" : "3")}, 1);
+        {"warning: DistanceIndex " + std::to_string(distance) +
+         ": outside 0 to 3: the saver uses " + (distance < 0 ? "0" : "3")},
+        1);
   }
   for (int copies : {3, -1}) {
     writer::SaverContent c = Content({a});
     c.settings.ExtraCopies = (int8_t)copies;
     add("ExtraCopies " + std::to_string(copies), Laid(c),
-        {copies > 0 ? "the saver draws at most two copies" : "a number below 0 means no copies"}, 1);
+        {copies > 0 ? "the saver draws at most two copies" : "a number below 0 means no copies"},
+        1);
   }
   {
     writer::SaverContent c = Content({a});
@@ -196,7 +216,8 @@ std::vector<Case> Cases() {
     add("a banner without its end", Laid(c), {"warning: the banner has no end"}, 1);
     c = Content({a});
     c.title = std::string(215, 'T');
-    add("a title too long for the settings key", Laid(c), {"warning: the title is longer than 214 bytes"}, 1);
+    add("a title too long for the settings key", Laid(c),
+        {"warning: the title is longer than 214 bytes"}, 1);
     c.title.clear();
     add("an empty title", Laid(c), {"warning: the title is empty"}, 1);
     c.title = std::string("Re\0ef", 5);
@@ -215,50 +236,65 @@ std::vector<Case> Cases() {
       uint32_t offset;
       const char *line;
     } offsets[] = {
-        {"an offset past the end", (uint32_t)laid.size() + 10, "names no stream: the offset lies past the file's end"},
+        {"an offset past the end", (uint32_t)laid.size() + 10,
+         "names no stream: the offset lies past the file's end"},
         {"an offset of 2^31", 0x80000000u, "names no stream: the offset lies above 2^31"},
         {"an offset of all ones", 0xFFFFFFFFu, "names no stream: the offset lies above 2^31"},
-        {"an offset into the other stream", first + (uint32_t)a.size() / 2, "names no stream: no JPEG stream starts there"},
+        {"an offset into the other stream", first + (uint32_t)a.size() / 2,
+         "names no stream: no JPEG stream starts there"},
         {"an offset into the picture table", table, "names no stream: no JPEG stream starts there"},
     };
     for (const auto &o : offsets)
       add(o.what, WithOffset(two, 1, o.offset),
-          {std::string("warning: picture 2 ") + o.line, "2  at", "face 2 shows picture 1 instead"}, 1);
+          {std::string("warning: picture 2 ") + o.line, "2  at", "face 2 shows picture 1 instead"},
+          1);
   }
   {
     const std::string cut = a.substr(0, (FindMarker(a, 0xDA) + a.size()) / 2);
     add("a stream cut at the file's end", Laid(Content({a, cut})),
-        {"warning: picture 2 shows damaged: the file ends before the stream's end marker",
-         "2  at", ": 64 x 48, baseline, YCbCr; texture 32 x 32"}, 1);
+        {"warning: picture 2 shows damaged: the file ends before the stream's end marker", "2  at",
+         ": 64 x 48, baseline, YCbCr; texture 32 x 32"},
+        1);
     add("a stream cut with another behind it", Laid(Content({cut, b})),
         {"warning: picture 1 will not decode", "face 1 shows no picture"}, 1);
-    add("a stream with noise in its scan", Laid(Content({Scrambled(fixture::SolidJpeg(64, 48, {220, 20, 20}), 0)})),
+    add("a stream with noise in its scan",
+        Laid(Content({Scrambled(fixture::SolidJpeg(64, 48, {220, 20, 20}), 0)})),
         {"warning: picture 1 shows damaged: the stream is damaged (Corrupt JPEG data"}, 1);
     add("a stream whose noise makes a marker", Laid(Content({Scrambled(a, 6)})),
         {"warning: picture 1 will not decode: Unsupported marker type"}, 1);
     add("a stream of its start marker only", Laid(Content({a.substr(0, 2)})),
         {"warning: picture 1 will not decode"}, 1);
     add("a stream claiming 65000 x 65000", Laid(Content({Claiming(65000, 65000)})),
-        {"picture 1 will not decode: 65000 x 65000 pixels are too many for the saver's 4 GiB picture file"}, 1);
+        {"picture 1 will not decode: 65000 x 65000 pixels are too many for the saver's 4 GiB "
+         "picture file"},
+        1);
     add("a stream claiming 30000 x 30000", Laid(Content({Claiming(30000, 30000)})),
-        {"picture 1 will not decode: 30000 x 30000 pixels need about 6008 MiB in the saver, more than its 2048"}, 1);
-    add("a stream claiming 0 x 0", Laid(Content({Claiming(0, 0)})), {"warning: picture 1 will not decode"}, 1);
+        {"picture 1 will not decode: 30000 x 30000 pixels need about 6008 MiB in the saver, more "
+         "than its 2048"},
+        1);
+    add("a stream claiming 0 x 0", Laid(Content({Claiming(0, 0)})),
+        {"warning: picture 1 will not decode"}, 1);
   }
   for (const char *name : {"testorig12.jpg", "testorig.jpg"}) {
     const std::string image = LibraryImage(name);
     if (image.empty()) continue;
     const bool twelve = std::string(name) == "testorig12.jpg";
     add(name, Laid(Content({image})),
-        {twelve ? "picture 1 will not decode: a stream of more than 8 bits per sample" : "227 x 149, baseline, YCbCr"},
+        {twelve ? "picture 1 will not decode: a stream of more than 8 bits per sample"
+                : "227 x 149, baseline, YCbCr"},
         twelve ? 1 : 0);
   }
   const writer::SaverContent c = Content({a});
   const std::string laid = Laid(c);
-  add("an empty file", "", {"warning: the file ends at byte 0, before the scene settings", "Nothing of it will show."}, 1);
+  add("an empty file", "",
+      {"warning: the file ends at byte 0, before the scene settings", "Nothing of it will show."},
+      1);
   add("a file cut inside the title", laid.substr(0, content::kTitleLengthOffset + 4),
       {"warning: the file ends at byte 5645, before the end of the title"}, 1);
   add("a file cut inside the picture table", laid.substr(0, TableOf(c) + 2),
-      {"warning: the file ends at byte " + std::to_string(TableOf(c) + 2) + ", before the end of the picture table"}, 1);
+      {"warning: the file ends at byte " + std::to_string(TableOf(c) + 2) +
+       ", before the end of the picture table"},
+      1);
   return cases;
 }
 
@@ -267,7 +303,8 @@ TEST(SaverInfo, ReportsEachFileWithItsLinesWarningsAndExitCode) {
     SCOPED_TRACE(k.what);
     const Result r = Info(k.bytes);
     EXPECT_EQ(r.code, k.code) << r.text;
-    for (const std::string &line : k.lines) EXPECT_NE(r.text.find(line), std::string::npos) << line << "\n" << r.text;
+    for (const std::string &line : k.lines)
+      EXPECT_NE(r.text.find(line), std::string::npos) << line << "\n" << r.text;
     // Every warning counts toward the exit code.
     EXPECT_EQ(r.text.find("warning:") != std::string::npos, k.code != 0) << r.text;
   }
@@ -279,7 +316,9 @@ TEST(SaverInfo, APictureOverTheMemoryLimitIsRefused) {
   EXPECT_EQ(Info(bytes).code, 0);
   const Result r = Info(bytes, 1 << 20);
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.text.find("640 x 480 pixels need about 2 MiB in the saver, more than its 1"), std::string::npos) << r.text;
+  EXPECT_NE(r.text.find("640 x 480 pixels need about 2 MiB in the saver, more than its 1"),
+            std::string::npos)
+      << r.text;
 }
 
 // Whatever its length, a file cut short of its end warns, and never reads
@@ -297,7 +336,8 @@ TEST(SaverInfo, EveryCutOfAFileWarns) {
 // The broken content files the saver itself is run on full screen: a
 // sound file reports no warning, every other one warns and exits with 1.
 TEST(SaverInfo, WarnsAboutEveryBrokenSaverOfTheCatalogue) {
-  const std::string twelve_bit = LibraryImage("testorig12.jpg"), arithmetic = LibraryImage("testimgari.jpg");
+  const std::string twelve_bit = LibraryImage("testorig12.jpg"),
+                    arithmetic = LibraryImage("testimgari.jpg");
   ASSERT_FALSE(twelve_bit.empty()) << "the JPEG library's test images are missing";
   const auto cuts = fixture::CutContentFiles("Broken reef");
   const auto fields = fixture::FieldsOutsideTheDataModel("Broken reef");
@@ -305,7 +345,8 @@ TEST(SaverInfo, WarnsAboutEveryBrokenSaverOfTheCatalogue) {
   EXPECT_EQ(cuts.size(), 26u);
   EXPECT_EQ(fields.size(), 14u);
   EXPECT_EQ(streams.size(), 15u) << "every stream of the catalogue could be made";
-  for (size_t i = 1; i < cuts.size(); i++) EXPECT_LT(cuts[i - 1].bytes.size(), cuts[i].bytes.size()) << cuts[i].what;
+  for (size_t i = 1; i < cuts.size(); i++)
+    EXPECT_LT(cuts[i - 1].bytes.size(), cuts[i].bytes.size()) << cuts[i].what;
   for (const auto *catalogue : {&cuts, &fields, &streams})
     for (const fixture::BrokenFile &f : *catalogue) {
       SCOPED_TRACE(f.what);
@@ -349,7 +390,9 @@ TEST_F(SaverInfoCommand, FilesAndFolders) {
     int code;
     std::vector<std::string> lines;
   } cases[] = {
-      {(dir / "Ocean Reef" / "Ocean Reef.dat").string(), 0, {"Ocean Reef.dat: ", "Everything shows"}},
+      {(dir / "Ocean Reef" / "Ocean Reef.dat").string(),
+       0,
+       {"Ocean Reef.dat: ", "Everything shows"}},
       {(dir / "Ocean Reef").string(), 0, {"Ocean Reef.dat: ", "Everything shows"}},
       {(dir / "two").string(), 1, {"A.dat: ", "B.DAT: ", "DistanceIndex 9"}},
       {(dir / "missing.dat").string(), 2, {"makesaver: cannot read"}},
@@ -359,7 +402,8 @@ TEST_F(SaverInfoCommand, FilesAndFolders) {
     SCOPED_TRACE(k.path);
     const Result r = Run(k.path);
     EXPECT_EQ(r.code, k.code) << r.text;
-    for (const std::string &line : k.lines) EXPECT_NE(r.text.find(line), std::string::npos) << line << "\n" << r.text;
+    for (const std::string &line : k.lines)
+      EXPECT_NE(r.text.find(line), std::string::npos) << line << "\n" << r.text;
   }
   const Result r = Run((dir / "two").string());
   EXPECT_LT(r.text.find("A.dat: "), r.text.find("B.DAT: ")) << "in the order of their names";
