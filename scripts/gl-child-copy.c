@@ -96,6 +96,7 @@ int main(int argc, char **argv) {
   Atom net_wm_pid = XInternAtom(d, "_NET_WM_PID", False);
   GC gc = XCreateGC(d, root, 0, NULL);
   struct timespec pause = {0, 20 * 1000 * 1000};
+  Window target = 0;
   while (kill(pid, 0) == 0 || errno == EPERM) {
     Window r, p, *tops = NULL;
     unsigned int ntops = 0;
@@ -112,7 +113,13 @@ int main(int argc, char **argv) {
         if (!XGetWindowAttributes(d, kids[k], &ga) || ga.map_state != IsViewable ||
             ga.width < 2 || ga.height < 2)
           continue;
-        Window target = find_target(d, root, 0, pid, net_wm_pid, &ga);
+        /* The window found last time, while it still holds the frame:
+         * searching a desktop's windows every 20 ms would cost more. */
+        XWindowAttributes ta;
+        if (!target || !XGetWindowAttributes(d, target, &ta) || ta.map_state != IsViewable ||
+            ta.width < ga.width || ta.height < ga.height || ta.depth != ga.depth ||
+            window_pid(d, target, net_wm_pid) != pid)
+          target = find_target(d, root, 0, pid, net_wm_pid, &ga);
         if (target) XCopyArea(d, kids[k], target, gc, 0, 0, ga.width, ga.height, 0, 0);
       }
       if (kids) XFree(kids);
