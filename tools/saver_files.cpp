@@ -1,11 +1,20 @@
 // The look inside a saver on the files a user names: a content file, or
-// every content file of a saver folder. Only C stdio and the standard
-// library's folder listing, so it builds for Windows as well.
+// every content file of a saver folder. C stdio and the C run-time's file
+// status, so it builds for Windows as well. Names stay the bytes the user
+// gave and the system lists, in the ANSI code page on Windows.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <filesystem>
+#include <cstring>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <filesystem>
+#endif
 
 #include "saver_info.h"
 
@@ -41,27 +50,71 @@ bool IsContentFileName(std::string name) {
   return name.size() > 4 && name.compare(name.size() - 4, 4, ".dat") == 0;
 }
 
+#ifdef _WIN32
+constexpr char kSeparators[] = "\\/";
+#else
+constexpr char kSeparators[] = "/";
+#endif
+
+// The folder without separators at its end (Windows' run-time finds no
+// status for "DIR\"), its root excepted.
+std::string Trimmed(std::string folder) {
+  while (folder.size() > 1 && strchr(kSeparators, folder.back()) &&
+         !(folder.size() == 3 && folder[1] == ':'))
+    folder.pop_back();
+  return folder;
+}
+
+bool IsFolder(const std::string &path) {
+  struct stat status;
+  return stat(Trimmed(path).c_str(), &status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR;
+}
+
+std::string Joined(const std::string &folder, const std::string &name) {
+  const std::string trimmed = Trimmed(folder);
+  if (trimmed.empty() || strchr(kSeparators, trimmed.back())) return trimmed + name;
+  return trimmed + kSeparators[0] + name;
+}
+
+// The content files of a folder, by name. Windows' own C run-time lists
+// them in the ANSI code page the program's arguments come in; the standard
+// library's listing would hand them over in another encoding there.
+std::vector<std::string> ContentFileNames(const std::string &folder) {
+  std::vector<std::string> names;
+#ifdef _WIN32
+  _finddata_t found;
+  const intptr_t search = _findfirst(Joined(folder, "*.dat").c_str(), &found);
+  if (search == -1) return names;
+  do {
+    if (!(found.attrib & _A_SUBDIR) && IsContentFileName(found.name)) names.push_back(found.name);
+  } while (_findnext(search, &found) == 0);
+  _findclose(search);
+#else
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!it->is_directory(error) && IsContentFileName(name)) names.push_back(name);
+  }
+#endif
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace
 }  // namespace info
 
 int ShowSaverInfo(const char *path, FILE *out) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  if (!fs::is_directory(path, error)) return info::ShowFile(path, out);
-  std::vector<std::string> names;
-  for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (info::IsContentFileName(name)) names.push_back(name);
-  }
+  if (!info::IsFolder(path)) return info::ShowFile(path, out);
+  const std::vector<std::string> names = info::ContentFileNames(path);
   if (names.empty()) {
     fprintf(stderr, "makesaver: %s holds no content file (*.dat)\n", path);
     return info::kCannotRead;
   }
-  std::sort(names.begin(), names.end());
   int result = info::kShowsAsExpected;
   for (size_t i = 0; i < names.size(); i++) {
     if (i) fputc('\n', out);
-    result = std::max(result, info::ShowFile(std::string(path) + "/" + names[i], out));
+    result = std::max(result, info::ShowFile(info::Joined(path, names[i]), out));
   }
   return result;
 }
