@@ -108,7 +108,7 @@ int SceneHost::FramesIn(DWORD ms) {
   return paints - before;
 }
 
-fixture::Rgb SceneHost::Centre() {
+fixture::Rgb SceneHost::Pixel(int dx, int dy) {
   UpdateWindow(scene);
   RedrawWindow(scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   HDC dc = GetDC(scene);
@@ -117,7 +117,7 @@ fixture::Rgb SceneHost::Centre() {
   RECT r;
   GetClientRect(scene, &r);
   unsigned char px[4] = {};
-  glReadPixels(r.right / 2, r.bottom / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glReadPixels(r.right / 2 + dx, r.bottom / 2 + dy, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(scene, dc);
   return {px[0], px[1], px[2]};
