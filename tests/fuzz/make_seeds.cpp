@@ -1,7 +1,8 @@
-// make_fuzz_seeds CORPUS: writes the checked-in seeds of the picture and
-// install-log fuzzers into CORPUS/<target>/, made by our own encoder and
-// writers: JPEG streams of each kind the decoder meets, the BMP files the
-// extraction writes and bitmaps of every header kind, and install logs.
+// make_fuzz_seeds CORPUS: writes the checked-in seeds of the picture,
+// install-log and EXIF orientation fuzzers into CORPUS/<target>/, made by
+// our own encoder and writers: JPEG streams of each kind the decoder meets,
+// the BMP files the extraction writes and bitmaps of every header kind,
+// install logs, and EXIF segments.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "bmp_builder.h"
 #include "jpeg_extract.h"
 #include "jpeg_fixture.h"
+#include "photo_fixture.h"
 #include "picture_files.h"
 #include "saver_writer.h"
 
@@ -152,6 +154,17 @@ void InstallLogSeeds() {
 
 }  // namespace
 
+// EXIF segments of both byte orders, with each orientation and without
+// the tag, and one cut inside its first directory.
+void ExifOrientationSeeds() {
+  const std::string t = "fuzz_exif_orientation";
+  for (bool big : {false, true}) {
+    const std::string order = big ? "mm" : "ii";
+    for (int o : {0, 1, 6, 8}) Seed(t, order + "-orientation-" + std::to_string(o), fixture::ExifPayload(o, big));
+    Seed(t, order + "-cut", fixture::ExifPayload(6, big).substr(0, 30));
+  }
+}
+
 int main(int argc, char **argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: make_fuzz_seeds CORPUS\n");
@@ -161,5 +174,6 @@ int main(int argc, char **argv) {
   JpegExtractSeeds();
   DibLoaderSeeds(corpus);
   InstallLogSeeds();
+  ExifOrientationSeeds();
   return 0;
 }
