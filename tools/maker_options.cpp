@@ -43,44 +43,60 @@ int RunHelp(const char *) {
   return 0;
 }
 
+// The targets an option's value goes to.
 using R = MakerRequest;
+using S = content::SceneSettings;
+using C = writer::SaverContent;
+
+template <std::string R::*field>
+bool Text(R &r, const char *v) {
+  r.*field = v;
+  return true;
+}
+template <std::string C::*field>
+bool ContentText(R &r, const char *v) {
+  r.content.*field = v;
+  return true;
+}
+template <std::vector<std::string> R::*list>
+bool Append(R &r, const char *v) {
+  (r.*list).push_back(v);
+  return true;
+}
+template <bool R::*flag>
+bool Flag(R &r, const char *) {
+  return r.*flag = true;
+}
+template <int8_t S::*setting>
+bool SettingOn(R &r, const char *) {
+  r.content.settings.*setting = 1;
+  return true;
+}
+template <int8_t S::*setting, int lo, int hi>
+bool Setting(R &r, const char *v) {
+  return SetNumber(v, lo, hi, &(r.content.settings.*setting));
+}
+bool Title(R &r, const char *v) {
+  r.title = v;
+  return r.have_title = true;
+}
+bool Spin(R &r, const char *v) { return SetSpin(v, &r.content.settings); }
 
 constexpr MakerOption kOptions[] = {
-    {"--out", "FILE", nullptr, "the content file to write",
-     [](R &r, const char *v) {
-       r.out = v;
-       return true;
-     }, nullptr},
+    {"--out", "FILE", nullptr, "the content file to write", Text<&R::out>, nullptr},
     {"--folder", "DIR", nullptr, "the saver folder to lay out (made when missing)",
-     [](R &r, const char *v) {
-       r.folder = v;
-       return true;
-     }, nullptr},
-    {"--name", "NAME", nullptr, "the saver's file name (NAME.scr, NAME.dat)",
-     [](R &r, const char *v) {
-       r.name = v;
-       return true;
-     }, nullptr},
+     Text<&R::folder>, nullptr},
+    {"--name", "NAME", nullptr, "the saver's file name (NAME.scr, NAME.dat)", Text<&R::name>,
+     nullptr},
     {"--program", "FILE", nullptr,
-     "the saver program to copy (default: ORVELL.scr\nbeside this tool)",
-     [](R &r, const char *v) {
-       r.program = v;
-       return true;
-     }, nullptr},
+     "the saver program to copy (default: ORVELL.scr\nbeside this tool)", Text<&R::program>,
+     nullptr},
     {"--title", "TEXT", nullptr,
-     "the name users see; also names the settings key\n(default: NAME)",
-     [](R &r, const char *v) { r.title = v;
-       return r.have_title = true; }, nullptr},
+     "the name users see; also names the settings key\n(default: NAME)", Title, nullptr},
     {"--description", "TEXT", nullptr, "the description shown by the configuration dialog",
-     [](R &r, const char *v) {
-       r.content.description = v;
-       return true;
-     }, nullptr},
+     ContentText<&C::description>, nullptr},
     {"--banner", "TEXT", nullptr, "the text scrolled along the bottom (default: none)",
-     [](R &r, const char *v) {
-       r.content.banner = v;
-       return true;
-     }, nullptr},
+     ContentText<&C::banner>, nullptr},
     {"--picture", "FILE", nullptr,
      "a JPEG picture; up to 6, in face order. 1 to 4\n"
      "give a panel, 5 a pyramid, 6 a cube. Each is stored\n"
@@ -89,45 +105,28 @@ constexpr MakerOption kOptions[] = {
      "an edge drops it (at most 15 pixels), as trimming\n"
      "does. Progressive and arithmetic-coded pictures are\n"
      "stored as baseline streams with the same pixels",
-     [](R &r, const char *v) {
-       r.picture_paths.push_back(v);
-       return true;
-     }, nullptr},
+     Append<&R::picture_paths>, nullptr},
     {"--keep-metadata", nullptr, nullptr,
      "keep the pictures' EXIF, XMP, IPTC, comments and\n"
      "thumbnails (default: dropped; they may hold the\n"
      "place a photo was taken and the camera's serial)",
-     [](R &r, const char *) { return r.keep_metadata = true; }, nullptr},
-    {"--copies", "N", "0", "extra orbiting copies, 0 to 2",
-     [](R &r, const char *v) { return SetNumber(v, 0, 2, &r.content.settings.ExtraCopies); },
+     Flag<&R::keep_metadata>, nullptr},
+    {"--copies", "N", "0", "extra orbiting copies, 0 to 2", Setting<&S::ExtraCopies, 0, 2>,
      nullptr},
+    // Any distance a byte holds is read; the content check names the range.
     {"--distance", "N", "1", "distance index 0 (near) to 3 (far)",
-     [](R &r, const char *v) {
-       return SetNumber(v, -128, 127, &r.content.settings.DistanceIndex);
-     },
-     nullptr},
+     Setting<&S::DistanceIndex, -128, 127>, nullptr},
     {"--orbit", nullptr, nullptr, "the main object circles on its orbit",
-     [](R &r, const char *) {
-       r.content.settings.MainOrbits = 1;
-       return true;
-     }, nullptr},
+     SettingOn<&S::MainOrbits>, nullptr},
     {"--orbit-step", "N", "1", "degrees per tick on the orbit",
-     [](R &r, const char *v) { return SetNumber(v, -128, 127, &r.content.settings.OrbitStep); },
-     nullptr},
-    {"--spin", "X,Y,Z", "1,2,0", "degrees per tick about each axis",
-     [](R &r, const char *v) { return SetSpin(v, &r.content.settings); }, nullptr},
+     Setting<&S::OrbitStep, -128, 127>, nullptr},
+    {"--spin", "X,Y,Z", "1,2,0", "degrees per tick about each axis", Spin, nullptr},
     {"--slow", nullptr, nullptr, "advance every 1200 ms instead of every 25 ms",
-     [](R &r, const char *) {
-       r.content.settings.SlowTimer = 1;
-       return true;
-     }, nullptr},
+     SettingOn<&S::SlowTimer>, nullptr},
     {"--song", "FILE", nullptr, "a song (.wav, .mp3, ...); repeatable, needs --folder",
-     [](R &r, const char *v) {
-       r.songs.push_back(v);
-       return true;
-     }, nullptr},
+     Append<&R::songs>, nullptr},
     {"--shuffle", nullptr, nullptr, "play the songs shuffled instead of sorted",
-     [](R &r, const char *) { return r.shuffle = true; }, nullptr},
+     Flag<&R::shuffle>, nullptr},
     {"--help", nullptr, nullptr, "this text", nullptr, RunHelp},
 };
 
