@@ -279,6 +279,15 @@ std::vector<Case> Cases() {
       {"every kind of metadata dropped", Out({"--picture", "{d}metadata.jpg"}), 0, {}, {}, {},
        Metadata({"Exif", "xmpmeta", "Photoshop 3.0", "IPTC city", "12 Elm Street", "JFXX",
                  "thumbnail bytes", "ICC_PROFILE"}, false)},
+      // Kept, the EXIF block of a turned picture says upright, or a viewer
+      // that reads the tag would turn it once more.
+      {"orientation tag kept as upright", Out({"--keep-metadata", "--picture", "{d}oriented-6.jpg"}),
+       0, {}, {}, {},
+       [](const Inputs &in) {
+         Metadata({fixture::ExifPayload(1)}, true)(in);
+         Metadata({fixture::ExifPayload(6)}, false)(in);
+         ShowsUpright(kUprightWidth, kUprightHeight)(in);
+       }},
       {"every kind of metadata kept", Out({"--keep-metadata", "--picture", "{d}metadata.jpg"}), 0,
        {}, {}, {},
        Metadata({"Exif", "xmpmeta", "Photoshop 3.0", "12 Elm Street", "thumbnail bytes",
