@@ -14,6 +14,7 @@
 #include "saver_identity.h"
 #include "scrnsave_api.h"
 #include "site_settings.h"
+#include "web_page.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ namespace {
 // by its later messages (one such dialog exists per process).
 char g_saver_title[kPathBuffer];  // SaverTitle, which names the settings key
 
-constexpr char kSongPattern[] = "\\juk?????.*";
 constexpr char kControlPanelCommand[] = "control.exe desk.cpl,@0,1";
-
-HINSTANCE InstanceOf(HWND window) { return (HINSTANCE)GetWindowLongPtrA(window, GWLP_HINSTANCE); }
 
 // Copies text into out (size bytes), cut to fit.
 void CopyCut(char *out, size_t size, const char *text) { snprintf(out, size, "%s", text); }
@@ -35,9 +33,9 @@ int HasSongFile(const char *data_path) {
   if (!slash) return 0;
   const size_t folder = (size_t)(slash - data_path);
   char pattern[kPathBuffer];
-  if (folder + sizeof kSongPattern > sizeof pattern) return 0;
-  memcpy(pattern, data_path, folder);
-  memcpy(pattern + folder, kSongPattern, sizeof kSongPattern);
+  if (folder + 1 + sizeof kSongPattern > sizeof pattern) return 0;
+  memcpy(pattern, data_path, folder + 1);  // the folder and its backslash
+  memcpy(pattern + folder + 1, kSongPattern, sizeof kSongPattern);
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(pattern, &found);
   if (search == INVALID_HANDLE_VALUE) return 0;
@@ -124,7 +122,7 @@ BOOL OnCommand(HWND dlg, WORD id) {
       // The product page does not depend on the saver's content, so the
       // button opens it also when no content file was found: the shell
       // never gets an empty address.
-      OpenWebPage(dlg, ProductPageAddress);
+      OpenWebPage(ProductPageAddress, nullptr, dlg);
       break;
   }
   return FALSE;

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr char kUninstallRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-constexpr char kDataSubfolder[] = "\\Tarnwick LLC\\Lumivale\\";
 constexpr char kCommonDataFallback[] = "All Users\\Application Data";
 constexpr int kCsidlCommonAppData = 35;
 
@@ -162,7 +160,7 @@ content::ContentFile ContentFileOf(HFILE *file) { return {file, ReadAtHfile}; }
 int BuildSettingsKeyPath(const char *title, char *key) {
   key[0] = '\0';
   if (!title[0] || strlen(title) > (size_t)content::kTitleMax) return 0;
-  strcpy(key, content::kSettingsKeyPrefix);
+  strcpy(key, kSettingsRoot);
   strcat(key, title);
   return 1;
 }

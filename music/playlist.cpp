@@ -173,7 +173,7 @@ HWND GetSongList() { return g_list; }
 
 int FillSongList(HWND scene, const char *data_folder, MCIDEVICEID *device_slot) {
   char pattern[music::kSongPathBuffer];
-  if (!music::JoinSongPath(data_folder, music::kSongFilePattern, pattern)) return 0;
+  if (!music::JoinSongPath(data_folder, kSongPattern, pattern)) return 0;
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(pattern, &found);
   if (search == INVALID_HANDLE_VALUE) return 0;

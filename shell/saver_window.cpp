@@ -2,7 +2,6 @@
 // bottom of the screen, re-creates the scene after a loss of focus, and may
 // open the exit web address when the saver loses the focus.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstring>
 #include <string>
@@ -14,6 +13,8 @@
 #include "saver_security.h"
 #include "scene_window.h"
 #include "scrnsave_api.h"
+#include "shared_names.h"
+#include "web_page.h"
 
 namespace {
 
@@ -39,8 +40,6 @@ int32_t BannerHeight;  // height of the banner line; 0 until measured
 int32_t TickerOffset = kTickerStart;
 char ExitWebAddress[kExitWebAddressSize];
 char SaverDataPath[kPathBuffer];
-
-HINSTANCE InstanceOf(HWND hwnd) { return (HINSTANCE)GetWindowLongPtrA(hwnd, GWLP_HINSTANCE); }
 
 void SetScreenSaverActive(BOOL active) {
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, active, nullptr, SPIF_SENDWININICHANGE);
@@ -108,16 +107,8 @@ void TickBanner() {
   ReleaseDC(nullptr, dc);
 }
 
-void OpenExitWebAddress(HWND owner) {
-  SHELLEXECUTEINFOA info = {};
-  info.cbSize = sizeof info;
-  info.hwnd = owner;
-  info.lpVerb = "open";
-  info.lpFile = ExitWebAddress;
-  info.nShow = SW_SHOWMAXIMIZED;
-  if (!ShellExecuteExA(&info))
-    MessageBoxA(nullptr, "Could not connect to this site.", ExitWebAddress, MB_ICONERROR);
-}
+// The saver window is closing, so the failure box has no owner.
+void OpenExitWebAddress(HWND owner) { OpenWebPage(ExitWebAddress, owner, nullptr); }
 
 // On Windows 95/98/Me always; after Windows 2000 only for a saver that is
 // not password-protected, so that the page does not open on a locked desktop.

@@ -339,7 +339,7 @@ TEST_F(BrokenSaver, SongsThatAreNotAudio) {
 // taken before its rights went, gives them back at the end.
 TEST_F(BrokenSaver, SettingsKeyThatCannotBeRead) {
   const writer::SaverContent c = Content({Picture(0)});
-  const std::string key_path = std::string(content::kSettingsKeyPrefix) + c.title;
+  const std::string key_path = std::string(kSettingsRoot) + c.title;
   HKEY key;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                             nullptr, &key, nullptr),

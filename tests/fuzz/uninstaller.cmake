@@ -6,3 +6,4 @@ target_sources(fuzz_install_log PRIVATE
                ${CMAKE_SOURCE_DIR}/uninstaller/install_log.cpp
                ${CMAKE_SOURCE_DIR}/uninstaller/path_text.cpp)
 target_include_directories(fuzz_install_log PRIVATE ${CMAKE_SOURCE_DIR}/uninstaller)
+target_link_libraries(fuzz_install_log PRIVATE shared_names)

@@ -5,3 +5,4 @@ orvell_test(native_uninstaller_tests ../uninstaller/uninstaller_text_test.cpp
             ${uninstaller_dir}/install_log.cpp ${uninstaller_dir}/path_text.cpp
             ${uninstaller_dir}/removal_batch.cpp ${uninstaller_dir}/run_mode.cpp)
 target_include_directories(native_uninstaller_tests PRIVATE ${uninstaller_dir})
+target_link_libraries(native_uninstaller_tests PRIVATE shared_names)
