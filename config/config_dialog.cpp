@@ -18,9 +18,12 @@
 
 namespace {
 
-// Owned by the configuration dialog: filled during WM_INITDIALOG and read
-// by its later messages (one such dialog exists per process).
-char g_saver_title[kPathBuffer];  // SaverTitle, which names the settings key
+// The configuration dialog's state: started afresh on WM_INITDIALOG and
+// read by its later messages (one such dialog exists per process).
+struct ConfigDialogState {
+  char SaverTitle[kPathBuffer];  // names the settings key; empty without content
+};
+ConfigDialogState Config;
 
 constexpr char kControlPanelCommand[] = "control.exe desk.cpl,@0,1";
 
@@ -55,7 +58,7 @@ void ShowSaverContent(HWND dlg) {
   content::ReadDialogTexts(ContentFileOf(&file), &title, &description);
   _lclose(file);
 
-  CopyCut(g_saver_title, sizeof g_saver_title, title.c_str());
+  CopyCut(Config.SaverTitle, sizeof Config.SaverTitle, title.c_str());
   SetDlgItemTextA(dlg, IDC_SAVER_TITLE, title.c_str());
   if (!HasSongFile(data_path)) ShowWindow(GetDlgItem(dlg, IDC_ENABLE_SOUND), SW_HIDE);
 
@@ -68,7 +71,8 @@ void ShowSaverContent(HWND dlg) {
   // Set also when the box is hidden, so that OK keeps the stored value of a
   // saver without songs. Any stored value but 0 means on, and shows as a
   // plain check mark (an auto check box takes only 0 or 1).
-  CheckDlgButton(dlg, IDC_ENABLE_SOUND, ReadSoundSetting(g_saver_title) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dlg, IDC_ENABLE_SOUND,
+                 ReadSoundSetting(Config.SaverTitle) ? BST_CHECKED : BST_UNCHECKED);
   SetDlgItemTextA(dlg, IDC_DESCRIPTION, description.c_str());
 }
 
@@ -77,7 +81,7 @@ void ShowSaverContent(HWND dlg) {
 // settings. Without a SaverTitle there is no settings key, so nothing is
 // stored (never under the bare prefix).
 void AcceptSettings(HWND dlg) {
-  WriteSoundSetting(g_saver_title, IsDlgButtonChecked(dlg, IDC_ENABLE_SOUND) == BST_CHECKED);
+  WriteSoundSetting(Config.SaverTitle, IsDlgButtonChecked(dlg, IDC_ENABLE_SOUND) == BST_CHECKED);
   const HWND parent = GetParent(dlg);
   EndDialog(dlg, IDOK);
   if (!parent) WinExec(kControlPanelCommand, SW_SHOWNORMAL);
@@ -134,6 +138,7 @@ extern "C" __declspec(dllexport) BOOL WINAPI ScreenSaverConfigureDialog(HWND dlg
                                                                         WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
+      Config = ConfigDialogState{};
       SetDlgItemTextA(dlg, IDC_PRODUCT_PAGE_BUTTON, MakerSiteName);
       ShowSaverContent(dlg);
       return TRUE;
