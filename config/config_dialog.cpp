@@ -1,4 +1,4 @@
-// The configuration dialog (dialog 2003): shows the saver's title and
+// The configuration dialog: shows the saver's title and
 // description from its content file, holds the "Sound" setting, opens the
 // information dialogs and the product page, and paints BackdropText on its
 // background.

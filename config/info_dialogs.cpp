@@ -12,7 +12,7 @@ namespace {
 // OK and Cancel end an information dialog with their own id.
 bool IsCloseCommand(WPARAM wp) { return LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL; }
 
-// Puts the "TEXT" resource of the warranty into edit 1007. The resource has
+// Puts the "TEXT" resource of the warranty into its edit box. The resource has
 // no terminating zero, so exactly its size is copied; when it is missing the
 // edit stays empty.
 void ShowWarrantyText(HWND dlg) {

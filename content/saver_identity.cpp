@@ -30,8 +30,8 @@ int ModuleFileName(HMODULE module, char *buf, DWORD size) {
   return 1;
 }
 
-// Step 2 and 3: the all-users application-data folder, without a trailing
-// backslash; empty when neither the shell nor the Windows folder gives one.
+// The all-users application-data folder, from the shell or else below the
+// Windows folder, without a trailing backslash; empty when neither gives one.
 void CommonDataFolder(char *buf) {
   buf[0] = '\0';
   if (HMODULE shfolder = LoadLibraryA("SHFOLDER.DLL")) {
@@ -49,7 +49,7 @@ void CommonDataFolder(char *buf) {
   if (buf[0] && !Append(buf, kPathBuffer, kCommonDataFallback)) buf[0] = '\0';
 }
 
-// Step 6: the uninstall key's "InstallLocation", followed by a backslash,
+// The uninstall key's "InstallLocation", followed by a backslash,
 // when it names something that exists. Opening with full access also creates
 // the key, as an installer's entry would be.
 void InstallLocationFolder(const char *saver_name, char *buf) {
