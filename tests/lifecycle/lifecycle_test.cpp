@@ -96,7 +96,7 @@ std::vector<std::string> Photographs(const fixture::ScratchFolder &scratch) {
 
 // The songs' list box is there while music plays.
 bool MusicPlays(HWND saver) {
-  HWND scene = harness::FindChild(saver, "3DOpenGLWnd");
+  HWND scene = harness::FindChild(saver, harness::kSceneClass);
   return scene && FindWindowExA(scene, nullptr, "LISTBOX", "For Songs") != nullptr;
 }
 
@@ -136,7 +136,7 @@ TEST(SaverLife, MadeInstalledRunConfiguredAndRemoved) {
     harness::SaverProcess run(saver, "/s");
     HWND window = harness::WaitForFullScreenSaver(run.pid(), kWaitMs);
     ASSERT_NE(window, nullptr);
-    RECT scene = harness::RectInParent(harness::FindChild(window, "3DOpenGLWnd"));
+    RECT scene = harness::RectInParent(harness::FindChild(window, harness::kSceneClass));
     const int line = harness::BannerLineHeight("A whole life");
     EXPECT_EQ(scene.bottom, GetSystemMetrics(SM_CYSCREEN) - line);
     EXPECT_TRUE(harness::WaitUntil([&] { return MusicPlays(window); }, kWaitMs));
@@ -157,8 +157,8 @@ TEST(SaverLife, MadeInstalledRunConfiguredAndRemoved) {
     harness::SaverProcess preview(saver, "/p " + std::to_string((UINT_PTR)host.handle()));
     HWND child = nullptr;
     ASSERT_TRUE(harness::WaitUntil([&] {
-      child = harness::FindChild(host.handle(), "WindowsScreenSaverClass");
-      return child && harness::FindChild(child, "3DOpenGLWnd");
+      child = harness::FindChild(host.handle(), harness::kSaverClass);
+      return child && harness::FindChild(child, harness::kSceneClass);
     }, kWaitMs));
     EXPECT_EQ(harness::WindowText(child), "Preview");
     harness::Pump(500);

@@ -30,7 +30,7 @@ void RegisterClasses() {
   scene.lpfnWndProc = CountingProc;
   scene.hInstance = GetModuleHandleA(nullptr);
   scene.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
-  scene.lpszClassName = "3DOpenGLWnd";
+  scene.lpszClassName = fixture::kSceneClass;
   RegisterClassA(&scene);
   WNDCLASSA host = {};
   host.lpfnWndProc = HostProc;
@@ -91,7 +91,7 @@ HWND SceneHost::Open(int width, bool preview) {
   if (preview)
     parent = middle = CreateWindowExA(0, "SceneTestHost", "", WS_CHILD | WS_VISIBLE, 0, 0, width,
                                       kHeight, host_, nullptr, nullptr, nullptr);
-  scene = CreateWindowExA(0, "3DOpenGLWnd", "",
+  scene = CreateWindowExA(0, fixture::kSceneClass, "",
                           WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                           0, 0, width, kHeight, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
   return scene;
