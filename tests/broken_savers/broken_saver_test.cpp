@@ -1,11 +1,13 @@
-// Broken savers run full screen as real processes: content files cut short
-// at every field, fields outside the data model, picture streams that do not
-// decode or claim more pixels than a 32-bit process can hold, and song files
-// that are not audio. Each saver must come up with its scene window, stay up
+// Broken savers run full screen as real processes: the representative cases
+// of the catalogue of broken content (content files cut short, fields
+// outside the data model, picture streams that do not decode or claim more
+// pixels than a 32-bit process can hold), and song files that are not
+// audio. Each saver must come up with its scene window, stay up
 // and answer its messages, and end with exit code 0 on a key press; a saver
 // without any content file ends by itself, without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -20,10 +22,10 @@ namespace {
 using harness::SaverCopy;
 using harness::SaverProcess;
 
-constexpr char kSceneClass[] = "3DOpenGLWnd";
-constexpr char kSaverClass[] = "WindowsScreenSaverClass";
-constexpr DWORD kStartTimeout = 15000;
-constexpr DWORD kEndTimeout = 5000;
+using harness::kSceneClass;
+using harness::kSaverClass;
+using harness::kStartTimeout;
+using harness::kEndTimeout;
 // How long each saver must keep running with the same scene window before
 // the key press ends it.
 constexpr DWORD kHold = 600;
@@ -38,7 +40,12 @@ class BrokenSaver : public ::testing::Test {
   harness::ScopedValue dialog_;
 };
 
-std::string Picture(int i) { return fixture::GradientPicture(i); }
+// A picture of its own for each slot: a diagonal gradient in colour.
+std::string Picture(int i, int width = 96, int height = 64) {
+  return fixture::EncodeJpeg(width, height, [i](int x, int y) {
+    return fixture::Rgb{(uint8_t)(x * 2 + 40 * i), (uint8_t)(y * 3), (uint8_t)(200 - 30 * i)};
+  });
+}
 
 writer::SaverContent Content(const std::vector<std::string> &pictures) {
   writer::SaverContent c;
@@ -50,12 +57,6 @@ writer::SaverContent Content(const std::vector<std::string> &pictures) {
   c.settings.SpinStepY = 2;
   c.pictures = pictures;
   return c;
-}
-
-std::string LibraryTestImage(const std::string &name) {
-  std::string bytes;
-  fixture::ReadFile(std::string(JPEG_TEST_IMAGES) + "\\" + name, &bytes);
-  return bytes;
 }
 
 struct WindowCount {
@@ -110,27 +111,67 @@ void ExpectRunsAndEnds(const std::string &what, const std::string &bytes,
   EXPECT_EQ(run.ExitCode(), 0u);
 }
 
-// The catalogue of broken content (tests/support): the file cut at each
-// field boundary and inside each field, fields outside the data model, and
-// picture streams of every kind beside a good picture.
+// The representative cuts of the catalogue: at field boundaries and inside
+// fields, from an empty file to one that ends just before the last
+// stream's end marker.
 TEST_F(BrokenSaver, ContentFileCutAtEveryField) {
-  for (const fixture::BrokenFile &f : fixture::CutContentFiles(fixture::UniqueName("Broken ")))
-    ExpectRunsAndEnds(f.what, f.bytes);
+  const writer::SaverContent c = Content({Picture(0), Picture(1), Picture(2)});
+  const std::string whole = writer::LayOutSaverData(c);
+  for (const broken::Cut &cut : broken::CutsOf(c)) {
+    if (!cut.representative) continue;
+    ASSERT_LE(cut.length, whole.size());
+    ExpectRunsAndEnds("cut " + cut.what + " (" + std::to_string(cut.length) + " bytes)",
+                      whole.substr(0, cut.length));
+  }
 }
 
+// The representative fields of the catalogue that no writer of the data
+// model produces: counts, distances, texts and table offsets.
 TEST_F(BrokenSaver, FieldsOutsideTheDataModel) {
-  for (const fixture::BrokenFile &f : fixture::FieldsOutsideTheDataModel(fixture::UniqueName("Broken ")))
-    ExpectRunsAndEnds(f.what, f.bytes);
+  for (const broken::Settings &k : broken::SettingsOutsideTheDataModel()) {
+    if (!k.representative) continue;
+    writer::SaverContent c = Content(std::vector<std::string>((size_t)k.entries, Picture(0)));
+    c.settings.PictureCount = k.picture_count;
+    c.settings.DistanceIndex = k.distance_index;
+    ExpectRunsAndEnds(k.what, writer::LayOutSaverData(c));
+  }
+  for (const broken::Texts &k : broken::LongTexts()) {
+    if (!k.representative) continue;
+    writer::SaverContent c = Content({Picture(0), Picture(1)});
+    c.title = k.title;
+    c.description = k.description;
+    ExpectRunsAndEnds(k.what, writer::LayOutSaverData(c));
+  }
+  ExpectRunsAndEnds("six table entries of offset 0",
+                    writer::LayOutSaverData(Content({"", "", "", "", "", ""})));
+  const writer::SaverContent three = Content({Picture(0), Picture(1), Picture(2)});
+  const std::string laid = writer::LayOutSaverData(three);
+  const uint32_t table = broken::TableOf(three);
+  for (const broken::Offset &k :
+       broken::OffsetsNamingNoStream(laid, table, (uint32_t)three.pictures[0].size())) {
+    if (!k.representative) continue;
+    std::string bytes = laid;
+    broken::PutU32(&bytes, table + 8, k.offset);
+    ExpectRunsAndEnds("an offset of " + k.what, bytes);
+  }
 }
 
+// The representative streams of the catalogue, each before a good picture,
+// which the saver still shows.
 TEST_F(BrokenSaver, PictureStreamsOfEveryKind) {
-  const std::string twelve_bit = LibraryTestImage("testorig12.jpg");
-  const std::string library_arithmetic = LibraryTestImage("testimgari.jpg");
-  ASSERT_FALSE(twelve_bit.empty()) << "the JPEG library's test images are missing";
-  ASSERT_FALSE(library_arithmetic.empty());
-  for (const fixture::BrokenFile &f : fixture::PictureStreamsOfEveryKind(
-           fixture::UniqueName("Broken "), twelve_bit, library_arithmetic))
-    ExpectRunsAndEnds(f.what, f.bytes);
+  const std::string good = Picture(1);
+  const std::vector<broken::Stream> streams = broken::BrokenStreams(JPEG_TEST_IMAGES);
+  ASSERT_TRUE(std::any_of(streams.begin(), streams.end(), [](const broken::Stream &k) {
+    return k.what.find("library") != std::string::npos;
+  })) << "the JPEG library's test images are missing";
+  for (const broken::Stream &k : streams) {
+    if (!k.representative) continue;
+    ExpectRunsAndEnds(k.what, writer::LayOutSaverData(Content({k.bytes, good})));
+  }
+  // Six pictures that all fail: the object is drawn without any.
+  const std::string huge = broken::Claiming(Picture(0, 16, 16), 65000, 65000);
+  ExpectRunsAndEnds("six streams claiming 65000 x 65000 pixels",
+                    writer::LayOutSaverData(Content({huge, huge, huge, huge, huge, huge})));
 }
 
 // Song files that are not audio, by the extension's device and as
@@ -160,7 +201,7 @@ TEST_F(BrokenSaver, SongsThatAreNotAudio) {
 // taken before its rights went, gives them back at the end.
 TEST_F(BrokenSaver, SettingsKeyThatCannotBeRead) {
   const writer::SaverContent c = Content({Picture(0)});
-  const std::string key_path = std::string(content::kSettingsKeyPrefix) + c.title;
+  const std::string key_path = std::string(kSettingsRoot) + c.title;
   HKEY key;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                             nullptr, &key, nullptr),

@@ -1,8 +1,9 @@
-// make_fuzz_seeds CORPUS: writes the checked-in seeds of the picture and
-// install-log fuzzers and of the look inside a saver into CORPUS/<target>/,
-// made by our own encoder and writers: JPEG streams of each kind the decoder
-// meets, the BMP files the extraction writes and bitmaps of every header
-// kind, install logs, and content files from their banner on.
+// make_fuzz_seeds CORPUS: writes the checked-in seeds of the picture,
+// install-log and EXIF orientation fuzzers and of the look inside a saver
+// into CORPUS/<target>/, made by our own encoder and writers: JPEG streams of
+// each kind the decoder meets, the BMP files the extraction writes and
+// bitmaps of every header kind, install logs, EXIF segments, and content
+// files from their banner on.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "bmp_builder.h"
 #include "jpeg_extract.h"
 #include "jpeg_fixture.h"
+#include "photo_fixture.h"
 #include "picture_files.h"
 #include "saver_writer.h"
 
@@ -187,6 +189,17 @@ void SaverInfoSeeds() {
 
 }  // namespace
 
+// EXIF segments of both byte orders, with each orientation and without
+// the tag, and one cut inside its first directory.
+void ExifOrientationSeeds() {
+  const std::string t = "fuzz_exif_orientation";
+  for (bool big : {false, true}) {
+    const std::string order = big ? "mm" : "ii";
+    for (int o : {0, 1, 6, 8}) Seed(t, order + "-orientation-" + std::to_string(o), fixture::ExifPayload(o, big));
+    Seed(t, order + "-cut", fixture::ExifPayload(6, big).substr(0, 30));
+  }
+}
+
 int main(int argc, char **argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: make_fuzz_seeds CORPUS\n");
@@ -197,5 +210,6 @@ int main(int argc, char **argv) {
   DibLoaderSeeds(corpus);
   InstallLogSeeds();
   SaverInfoSeeds();
+  ExifOrientationSeeds();
   return 0;
 }

@@ -1,22 +1,11 @@
 #include "broken_content.h"
 
+#include <algorithm>
+
 #include "jpeg_fixture.h"
-#include "saver_writer.h"
+#include "saver_data.h"
 
-namespace fixture {
-namespace {
-
-writer::SaverContent Content(const std::string &title, const std::vector<std::string> &pictures) {
-  writer::SaverContent c;
-  c.banner = "Broken reef";
-  c.title = title;
-  c.description = "Fields and pictures out of shape.";
-  c.settings.PictureCount = (int8_t)pictures.size();
-  c.settings.DistanceIndex = 1;
-  c.settings.SpinStepY = 2;
-  c.pictures = pictures;
-  return c;
-}
+namespace broken {
 
 uint32_t GetU32(const std::string &bytes, size_t at) {
   uint32_t v = 0;
@@ -24,194 +13,231 @@ uint32_t GetU32(const std::string &bytes, size_t at) {
   return v;
 }
 
-void PutU32(std::string *bytes, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; i++) bytes->at(at + i) = (char)(v >> (8 * i));
+void PutU32(std::string *bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; i++) bytes->at(at + i) = (char)(value >> (8 * i));
 }
 
 uint32_t TableOf(const writer::SaverContent &c) {
   return content::PictureTableOffset((uint32_t)c.title.size(), (uint32_t)c.description.size());
 }
 
-// Offset of the first marker FF code in a JPEG stream, or npos.
-size_t FindMarker(const std::string &jpeg, unsigned char code) {
-  for (size_t i = 0; i + 1 < jpeg.size(); i++)
-    if ((unsigned char)jpeg[i] == 0xFF && (unsigned char)jpeg[i + 1] == code) return i;
+namespace {
+
+// The offset of the first marker segment (its FF byte) for which wanted
+// says yes, walking the segments from the start marker on; npos when none.
+template <typename Want>
+size_t FindSegment(const std::string &jpeg, Want wanted) {
+  size_t at = 2;
+  while (at + 4 <= jpeg.size() && (uint8_t)jpeg[at] == 0xFF) {
+    const uint8_t marker = (uint8_t)jpeg[at + 1];
+    if (wanted(marker)) return at;
+    at += 2 + ((uint8_t)jpeg[at + 2] << 8 | (uint8_t)jpeg[at + 3]);
+  }
   return std::string::npos;
 }
 
-// A stream whose frame header claims width × height pixels for the scan
-// data of a small picture.
-std::string ClaimingSize(int width, int height) {
-  std::string jpeg = GradientPicture(0, 16, 16);
-  const size_t sof = FindMarker(jpeg, 0xC0);  // baseline frame header
-  if (sof == std::string::npos) return std::string();
-  // FF C0, length (2), precision (1), height (2), width (2); big-endian.
-  jpeg[sof + 5] = (char)(height >> 8);
-  jpeg[sof + 6] = (char)height;
-  jpeg[sof + 7] = (char)(width >> 8);
-  jpeg[sof + 8] = (char)width;
+std::string LibraryImage(const std::string &folder, const char *name) {
+  std::string bytes;
+  writer::ReadFileBytes(folder + "/" + name, &bytes);
+  return bytes;
+}
+
+}  // namespace
+
+size_t FrameHeader(const std::string &jpeg) {
+  return FindSegment(jpeg, [](uint8_t m) {
+    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;  // SOFn
+  });
+}
+
+size_t ScanData(const std::string &jpeg) {
+  const size_t sos = FindSegment(jpeg, [](uint8_t m) { return m == 0xDA; });
+  if (sos == std::string::npos) return jpeg.size();
+  return sos + 2 + ((uint8_t)jpeg[sos + 2] << 8 | (uint8_t)jpeg[sos + 3]);
+}
+
+std::string Claiming(std::string jpeg, uint16_t width, uint16_t height) {
+  const size_t sof = FrameHeader(jpeg);
+  if (sof == std::string::npos) return jpeg;
+  // FF Cn, length (2), precision (1), height (2), width (2); big-endian.
+  jpeg[sof + 5] = (char)(height >> 8), jpeg[sof + 6] = (char)height;
+  jpeg[sof + 7] = (char)(width >> 8), jpeg[sof + 8] = (char)width;
   return jpeg;
 }
 
-// The stream with its bytes from begin to end scrambled.
 std::string Scrambled(std::string jpeg, size_t begin, size_t end) {
   for (size_t i = begin; i < end && i < jpeg.size(); i++) jpeg[i] = (char)(jpeg[i] ^ 0x5A);
   return jpeg;
 }
 
-}  // namespace
-
-std::string GradientPicture(int i, int width, int height) {
-  return EncodeJpeg(width, height, [i](int x, int y) {
-    return Rgb{(uint8_t)(x * 2 + 40 * i), (uint8_t)(y * 3), (uint8_t)(200 - 30 * i)};
-  });
-}
-
-// The file cut at each field boundary and inside each field, from an empty
-// file to one that ends just before the last stream's end marker.
-std::vector<BrokenFile> CutContentFiles(const std::string &title) {
-  const writer::SaverContent c =
-      Content(title, {GradientPicture(0), GradientPicture(1), GradientPicture(2)});
+std::vector<Cut> CutsOf(const writer::SaverContent &c) {
   const std::string whole = writer::LayOutSaverData(c);
   const uint32_t n = (uint32_t)c.title.size(), m = (uint32_t)c.description.size();
-  const uint32_t title_at = content::kTitleLengthOffset + 2, description = title_at + n + 2;
+  const uint32_t title = content::kTitleLengthOffset + 2, description = title + n + 2;
   const uint32_t reserved = description + m, table = TableOf(c);
-  // The streams lie right behind the table.
-  const uint32_t stream0 = GetU32(whole, table), stream1 = GetU32(whole, table + 8);
-  const struct {
-    const char *what;
-    uint32_t length;
-  } cuts[] = {
-      {"an empty file", 0},
-      {"the authoring area only", content::kBannerOffset},
-      {"inside the banner", content::kBannerOffset + 4},
-      {"before the settings", content::kSettingsOffset},
-      {"inside the settings", content::kSettingsOffset + 4},
-      {"before the title length", content::kTitleLengthOffset},
-      {"inside the title length", content::kTitleLengthOffset + 1},
-      {"before the title", title_at},
-      {"inside the title", title_at + n / 2},
-      {"before the description length", title_at + n},
-      {"inside the description length", title_at + n + 1},
-      {"before the description", description},
-      {"inside the description", description + m / 2},
-      {"before the reserved block", reserved},
-      {"inside the reserved block", reserved + 4},
-      {"before the picture table", table},
-      {"inside the first entry's offset", table + 2},
-      {"inside the first entry's second half", table + 6},
-      {"after the first entry", table + 8},
-      {"after the second entry", table + 16},
-      {"inside the third entry", table + 19},
-      {"before the first stream", stream0},
-      {"inside the first stream's header", stream0 + 20},
-      {"inside the first stream's scan", stream0 + (stream1 - stream0) / 2},
-      {"inside the last stream", (uint32_t)whole.size() - 200},
-      {"just before the last end marker", (uint32_t)whole.size() - 2},
+  const uint32_t banner = content::kBannerOffset, settings = content::kSettingsOffset;
+  std::vector<Cut> cuts = {
+      {"an empty file", 0, true},
+      {"one byte", 1, false},
+      {"the authoring area less a byte", banner - 1, false},
+      {"the authoring area only", banner, true},
+      {"one byte of the banner", banner + 1, false},
+      {"inside the banner", banner + 4, false},
+      {"the banner less a byte", settings - 1, false},
+      {"before the settings", settings, true},
   };
-  std::vector<BrokenFile> files;
-  for (const auto &cut : cuts)
-    files.push_back({std::string("cut ") + cut.what + " (" + std::to_string(cut.length) + " bytes)",
-                     whole.substr(0, cut.length), false});
-  return files;
+  for (uint32_t k = 1; k < content::kSettingsSize; k++)
+    cuts.push_back({std::to_string(k) + " bytes of the settings", settings + k, k == 4});
+  const std::vector<Cut> fields = {
+      {"before the title length", content::kTitleLengthOffset, true},
+      {"inside the title length", content::kTitleLengthOffset + 1, false},
+      {"before the title", title, false},
+      {"inside the title", title + n / 2, true},
+      {"before the description length", title + n, false},
+      {"inside the description length", title + n + 1, true},
+      {"before the description", description, false},
+      {"inside the description", description + m / 2, true},
+      {"before the reserved block", reserved, false},
+      {"inside the reserved block", reserved + 4, true},
+      {"the reserved block less a byte", table - 1, false},
+      {"before the picture table", table, true},
+  };
+  cuts.insert(cuts.end(), fields.begin(), fields.end());
+  const int entries = content::PictureSlotsUsed(c.settings.PictureCount);
+  for (int i = 0; i < entries; i++) {
+    const std::string entry = "entry " + std::to_string(i);
+    const uint32_t at = table + 8 * (uint32_t)i;
+    cuts.push_back({"inside " + entry + "'s offset", at + 2, i == 0});
+    cuts.push_back({"after " + entry + "'s offset", at + 4, false});
+    cuts.push_back({"inside " + entry + "'s second half", at + 6, i == 0});
+    cuts.push_back({"after " + entry, at + 8, i == 0});
+  }
+  for (size_t i = 0; i < 2 && i < c.pictures.size(); i++) {
+    const std::string stream = "stream " + std::to_string(i);
+    const uint32_t start = GetU32(whole, table + 8 * i);
+    const uint32_t end = start + (uint32_t)c.pictures[i].size();
+    cuts.push_back({"before " + stream, start, i == 0});
+    cuts.push_back({stream + "'s start marker only", start + 2, false});
+    cuts.push_back({"inside " + stream + "'s header", start + 20, i == 0});
+    cuts.push_back({"inside " + stream + "'s scan", (start + end) / 2, i == 0});
+    cuts.push_back({stream + " less its end marker", end - 2, false});
+    cuts.push_back({"after " + stream, end, false});
+  }
+  cuts.push_back({"inside the last stream", (uint32_t)whole.size() - 200, true});
+  cuts.push_back({"just before the last end marker", (uint32_t)whole.size() - 2, true});
+  // One case per length, representative when any of its names is.
+  std::stable_sort(cuts.begin(), cuts.end(),
+                   [](const Cut &a, const Cut &b) { return a.length < b.length; });
+  std::vector<Cut> unique;
+  for (const Cut &cut : cuts) {
+    if (!unique.empty() && unique.back().length == cut.length) {
+      unique.back().representative = unique.back().representative || cut.representative;
+    } else {
+      unique.push_back(cut);
+    }
+  }
+  return unique;
 }
 
-// Counts, distances, a title and table offsets that no writer of the data
-// model produces, and texts as long as their lengths allow.
-std::vector<BrokenFile> FieldsOutsideTheDataModel(const std::string &title) {
-  std::vector<BrokenFile> files;
-  auto add = [&](const std::string &what, const writer::SaverContent &c, bool sound) {
-    files.push_back({what, writer::LayOutSaverData(c), sound});
-  };
-  std::vector<std::string> seven;
-  for (int i = 0; i < 7; i++) seven.push_back(GradientPicture(i % 6));
-  for (int count : {7, 127, -1}) {
-    writer::SaverContent c = Content(title, seven);
-    c.settings.PictureCount = (int8_t)count;
-    add("PictureCount " + std::to_string(count) + " with seven table entries", c, false);
-  }
-  for (int distance : {4, -1}) {
-    writer::SaverContent c = Content(title, {GradientPicture(0)});
-    c.settings.DistanceIndex = (int8_t)distance;
-    add("DistanceIndex " + std::to_string(distance), c, false);
-  }
-  {
-    writer::SaverContent c = Content(title, {GradientPicture(0), GradientPicture(1)});
-    c.title = std::string(65535, 'T');
-    add("a title of 65535 bytes", c, false);
-    c.title = title;
-    c.description = std::string(65535, 'D');
-    add("a description of 65535 bytes", c, true);
-  }
-  add("six table entries of offset 0", Content(title, {"", "", "", "", "", ""}), true);
-  // Offsets patched into a laid-out file with two pictures.
-  const writer::SaverContent two = Content(title, {GradientPicture(0), GradientPicture(1)});
-  const std::string laid = writer::LayOutSaverData(two);
-  const uint32_t table = TableOf(two), stream0 = GetU32(laid, table),
-                 stream1 = GetU32(laid, table + 8);
-  const struct {
-    const char *what;
-    uint32_t first, second;
-  } offsets[] = {
-      {"offsets past the end", (uint32_t)laid.size() + 1000, (uint32_t)laid.size()},
-      {"an offset into the middle of the other stream", stream1 + (stream1 - stream0) / 2, stream1},
-      {"an offset into the middle of its own stream's header", stream0 + 2, stream1},
-      {"an offset into the picture table", table, stream1},
-      {"an offset into the authoring area", 1, stream1},
-      {"offsets of 2^31 - 1 and 2^32 - 1", 0x7FFFFFFFu, 0xFFFFFFFFu},
-  };
-  for (const auto &o : offsets) {
-    std::string bytes = laid;
-    PutU32(&bytes, table, o.first);
-    PutU32(&bytes, table + 8, o.second);
-    files.push_back({o.what, bytes, false});
-  }
-  return files;
-}
-
-// Streams that decode with damage, that the decoder refuses, and forms the
-// saver converts; each beside a good picture, which the saver still shows.
-std::vector<BrokenFile> PictureStreamsOfEveryKind(const std::string &title,
-                                                  const std::string &twelve_bit,
-                                                  const std::string &arithmetic) {
-  JpegOptions progressive, arithmetic_coded;
+std::vector<Stream> BrokenStreams(const std::string &test_images) {
+  const std::string good = fixture::SolidJpeg(64, 48, {220, 20, 20});
+  const fixture::Rgb green = {20, 200, 40};
+  fixture::JpegOptions progressive, arithmetic;
   progressive.progressive = true;
-  arithmetic_coded.arithmetic = true;
-  auto gradient = [](int x, int y) { return Rgb{(uint8_t)(x * 3), (uint8_t)(y * 3), 90}; };
-  const std::string good = GradientPicture(1), other = GradientPicture(2);
-  const size_t good_scan = FindMarker(good, 0xDA), other_scan = FindMarker(other, 0xDA);
-  const struct {
-    const char *what;
-    std::string stream;
-    bool sound;
-  } rows[] = {
-      {"a stream cut in half, the next stream behind it", good.substr(0, good.size() / 2), false},
-      {"a stream of its headers only", good.substr(0, good_scan + 14), false},
-      {"a stream with scrambled scan data",
-       Scrambled(other, other_scan + 20, other_scan + (other.size() - other_scan) / 2), false},
-      {"a stream with scrambled headers", Scrambled(other, 2, other_scan), false},
-      {"a stream that is not a JPEG stream", std::string(4096, '\x55'), false},
-      {"a progressive stream", EncodeJpeg(80, 60, gradient, progressive), true},
-      {"an arithmetic-coded stream", EncodeJpeg(80, 60, gradient, arithmetic_coded), true},
-      {"the library's arithmetic-coded test image", arithmetic, true},
-      {"a 12-bit stream", twelve_bit, false},
-      {"a grayscale stream", EncodeJpeg(80, 60, gradient, {}, Space::Gray), true},
-      {"a CMYK stream", EncodeJpeg(80, 60, gradient, {}, Space::Cmyk), true},
-      {"a stream claiming 65000 x 65000 pixels", ClaimingSize(65000, 65000), false},
-      {"a stream claiming 40000 x 30000 pixels", ClaimingSize(40000, 30000), false},
-      {"a stream claiming 1 x 65000 pixels", ClaimingSize(1, 65000), false},
+  arithmetic.arithmetic = true;
+  fixture::JpegOptions both = progressive;
+  both.arithmetic = true;
+  both.full_chroma = false;
+  const fixture::PixelFn gradient = [](int x, int y) {
+    return fixture::Rgb{(uint8_t)(60 + x * 2), (uint8_t)(40 + y * 3), 90};
   };
-  std::vector<BrokenFile> files;
-  for (const auto &row : rows)
-    if (!row.stream.empty())
-      files.push_back(
-          {row.what, writer::LayOutSaverData(Content(title, {row.stream, good})), row.sound});
-  // Six pictures that all fail: the object is drawn without any.
-  const std::string huge = ClaimingSize(65000, 65000);
-  files.push_back({"six streams claiming 65000 x 65000 pixels",
-                   writer::LayOutSaverData(Content(title, {huge, huge, huge, huge, huge, huge})),
-                   false});
-  return files;
+  const std::string progressive_gradient = fixture::EncodeJpeg(64, 48, gradient, progressive);
+  const size_t scan = ScanData(good), progressive_scan = ScanData(progressive_gradient);
+  std::vector<Stream> streams = {
+      {"baseline", good, true, false},
+      {"cut before its frame header", good.substr(0, 20), false, false},
+      {"its headers only", good.substr(0, scan), true, true},
+      {"cut inside the scan", good.substr(0, (scan + good.size()) / 2), true, true},
+      {"cut before its end marker", good.substr(0, good.size() - 2), true, false},
+      {"only its start marker", good.substr(0, 2), false, false},
+      {"noise in the scan", Scrambled(good, scan, good.size() - 2), true, true},
+      {"noise in the headers", Scrambled(good, 2, scan), false, true},
+      {"not a JPEG stream", std::string(4000, '\x5A'), false, true},
+      {"progressive", fixture::SolidJpeg(64, 48, green, progressive), true, true},
+      {"arithmetic-coded", fixture::SolidJpeg(64, 48, green, arithmetic), true, true},
+      {"progressive, arithmetic, subsampled", fixture::EncodeJpeg(33, 17, gradient, both), true,
+       false},
+      {"progressive, cut inside its first scan",
+       progressive_gradient.substr(0, progressive_scan + 8), true, false},
+      {"grayscale", fixture::EncodeJpeg(64, 48, gradient, {}, fixture::Space::Gray), true, true},
+      {"CMYK", fixture::EncodeJpeg(64, 48, gradient, {}, fixture::Space::Cmyk), true, true},
+      // 65000 x 65000 is a 12 GB picture, which fails through the library's
+      // error exit; 30000 x 30000 is under the BMP's 4 GB but over a 32-bit
+      // process's memory.
+      {"claims 65000 x 65000", Claiming(good, 65000, 65000), false, true},
+      {"progressive, claims 65000 x 65000",
+       Claiming(fixture::SolidJpeg(64, 48, green, progressive), 65000, 65000), false, false},
+      {"claims 40000 x 30000", Claiming(good, 40000, 30000), false, true},
+      {"claims 30000 x 30000", Claiming(good, 30000, 30000), false, false},
+      {"claims 0 x 0", Claiming(good, 0, 0), false, false},
+      {"claims 1 x 65000", Claiming(good, 1, 65000), false, true},
+  };
+  // The library's own: a 12-bit stream (which the 8-bit library refuses),
+  // and arithmetic coding and a baseline stream by another encoder.
+  const struct {
+    const char *name;
+    bool loads, representative;
+  } images[] = {{"testorig12.jpg", false, true},
+                {"testimgari.jpg", true, true},
+                {"testorig.jpg", true, false}};
+  for (const auto &image : images) {
+    std::string bytes = LibraryImage(test_images, image.name);
+    if (!bytes.empty())
+      streams.push_back({std::string("the library's ") + image.name, bytes, image.loads,
+                         image.representative});
+  }
+  return streams;
 }
 
-}  // namespace fixture
+std::vector<Settings> SettingsOutsideTheDataModel() {
+  return {
+      {"PictureCount 7", 7, 0, 7, 0x3F, true},
+      {"PictureCount 127, two entries", 127, 0, 2, 0x3, true},
+      {"PictureCount -1", -1, 0, 2, 0, true},
+      {"PictureCount -128", -128, 0, 2, 0, false},
+      {"DistanceIndex 4", 2, 4, 2, 0x3, true},
+      {"DistanceIndex -1", 2, -1, 2, 0x3, true},
+      {"DistanceIndex 127", 2, 127, 2, 0x3, false},
+      {"DistanceIndex -128", 2, -128, 2, 0x3, false},
+  };
+}
+
+std::vector<Texts> LongTexts() {
+  return {
+      {"a title of 65535 bytes", std::string(65535, 'T'), "A description.", true},
+      {"a description of 65535 bytes", "Broken", std::string(65535, 'D'), true},
+      {"both of 65535 bytes", std::string(65535, '\xE9'), std::string(65535, 'D'), false},
+  };
+}
+
+std::vector<Offset> OffsetsNamingNoStream(const std::string &whole, uint32_t table,
+                                          uint32_t first_stream_size) {
+  const uint32_t size = (uint32_t)whole.size(), first = GetU32(whole, table),
+                 second = GetU32(whole, table + 8);
+  return {
+      {"0", 0, false},
+      {"the file's end", size, false},
+      {"past the end", size + 1000, true},
+      {"the largest signed offset", 0x7FFFFFFF, true},
+      {"2^31", 0x80000000u, false},
+      {"all ones", 0xFFFFFFFFu, true},
+      {"the middle of the first stream", first + first_stream_size / 2, true},
+      {"one byte into its own stream", second + 1, false},
+      {"two bytes into its own stream's header", second + 2, true},
+      {"the picture table", table, true},
+      {"the banner", content::kBannerOffset, false},
+      {"the authoring area", 1, true},
+  };
+}
+
+}  // namespace broken

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -64,41 +65,19 @@ writer::SaverContent Content(const std::vector<std::string> &pictures) {
   return c;
 }
 
-uint32_t TableOf(const writer::SaverContent &c) {
-  return content::PictureTableOffset((uint32_t)c.title.size(), (uint32_t)c.description.size());
-}
+using broken::GetU32;
+using broken::PutU32;
+using broken::TableOf;
 
-uint32_t GetU32(const std::string &b, size_t at) {
-  return (uint8_t)b[at] | (uint8_t)b[at + 1] << 8 | (uint8_t)b[at + 2] << 16 |
-         (uint32_t)(uint8_t)b[at + 3] << 24;
-}
-
-void PutU32(std::string *b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; i++) (*b)[at + i] = (char)(v >> (8 * i));
-}
-
-size_t FindMarker(const std::string &jpeg, unsigned char code) {
-  for (size_t i = 0; i + 1 < jpeg.size(); i++)
-    if ((uint8_t)jpeg[i] == 0xFF && (uint8_t)jpeg[i + 1] == code) return i;
-  return std::string::npos;
-}
-
-// A stream whose baseline frame header claims width × height pixels.
+// A stream whose frame header claims width × height pixels.
 std::string Claiming(int width, int height) {
-  std::string jpeg = Picture(16, 16);
-  const size_t sof = FindMarker(jpeg, 0xC0);
-  jpeg[sof + 5] = (char)(height >> 8), jpeg[sof + 6] = (char)height;
-  jpeg[sof + 7] = (char)(width >> 8), jpeg[sof + 8] = (char)width;
-  return jpeg;
+  return broken::Claiming(Picture(16, 16), (uint16_t)width, (uint16_t)height);
 }
 
 // The stream's entropy-coded data turned to noise from its byte skip on,
 // the end marker kept.
-std::string Scrambled(std::string jpeg, size_t skip) {
-  const size_t sos = FindMarker(jpeg, 0xDA);
-  const size_t data = sos + 2 + ((uint8_t)jpeg[sos + 2] << 8 | (uint8_t)jpeg[sos + 3]);
-  for (size_t i = data + skip; i + 2 < jpeg.size(); i++) jpeg[i] ^= 0x5A;
-  return jpeg;
+std::string Scrambled(const std::string &jpeg, size_t skip) {
+  return broken::Scrambled(jpeg, broken::ScanData(jpeg) + skip, jpeg.size() - 2);
 }
 
 std::string LibraryImage(const char *name) {
@@ -250,7 +229,7 @@ std::vector<Case> Cases() {
           1);
   }
   {
-    const std::string cut = a.substr(0, (FindMarker(a, 0xDA) + a.size()) / 2);
+    const std::string cut = a.substr(0, (broken::ScanData(a) + a.size()) / 2);
     add("a stream cut at the file's end", Laid(Content({a, cut})),
         {"warning: picture 2 shows damaged: the file ends before the stream's end marker", "2  at",
          ": 64 x 48, baseline, YCbCr; texture 32 x 32"},
@@ -333,26 +312,51 @@ TEST(SaverInfo, EveryCutOfAFileWarns) {
   }
 }
 
-// The broken content files the saver itself is run on full screen: a
-// sound file reports no warning, every other one warns and exits with 1.
-TEST(SaverInfo, WarnsAboutEveryBrokenSaverOfTheCatalogue) {
-  const std::string twelve_bit = LibraryImage("testorig12.jpg"),
-                    arithmetic = LibraryImage("testimgari.jpg");
-  ASSERT_FALSE(twelve_bit.empty()) << "the JPEG library's test images are missing";
-  const auto cuts = fixture::CutContentFiles("Broken reef");
-  const auto fields = fixture::FieldsOutsideTheDataModel("Broken reef");
-  const auto streams = fixture::PictureStreamsOfEveryKind("Broken reef", twelve_bit, arithmetic);
-  EXPECT_EQ(cuts.size(), 26u);
-  EXPECT_EQ(fields.size(), 14u);
-  EXPECT_EQ(streams.size(), 15u) << "every stream of the catalogue could be made";
-  for (size_t i = 1; i < cuts.size(); i++)
-    EXPECT_LT(cuts[i - 1].bytes.size(), cuts[i].bytes.size()) << cuts[i].what;
-  for (const auto *catalogue : {&cuts, &fields, &streams})
-    for (const fixture::BrokenFile &f : *catalogue) {
-      SCOPED_TRACE(f.what);
-      const Result r = Info(f.bytes);
-      EXPECT_EQ(r.code, f.sound ? 0 : 1) << r.text;
-    }
+// The catalogue of broken content the saver itself is run on, each case in
+// a two-picture panel: whatever breaks a file warns and exits with 1, and
+// what shows as stored (an empty slot, a stream of another form) does not.
+TEST(SaverInfo, WarnsAboutEveryBrokenCaseOfTheCatalogue) {
+  const writer::SaverContent two = Content({Picture(96, 64), Picture(64, 48)});
+  const std::string whole = Laid(two);
+  ASSERT_EQ(Info(whole).code, 0) << Info(whole).text;
+  auto expect = [](const std::string &what, const std::string &bytes, bool sound) {
+    SCOPED_TRACE(what);
+    const Result r = Info(bytes);
+    EXPECT_EQ(r.code, sound ? 0 : 1) << r.text;
+  };
+  for (const broken::Cut &cut : broken::CutsOf(two))  // the last "cut" is the whole file
+    expect("cut " + cut.what, whole.substr(0, cut.length), cut.length == whole.size());
+  for (const broken::Settings &k : broken::SettingsOutsideTheDataModel()) {
+    writer::SaverContent c = Content(std::vector<std::string>((size_t)k.entries, Picture(16, 16)));
+    c.settings.PictureCount = k.picture_count;
+    c.settings.DistanceIndex = k.distance_index;
+    expect(k.what, Laid(c), false);
+  }
+  for (const broken::Texts &k : broken::LongTexts()) {
+    writer::SaverContent c = two;
+    c.title = k.title;
+    c.description = k.description;
+    // The title names the settings key, whose path has room for 214 bytes.
+    expect(k.what, Laid(c), k.title.size() <= 214);
+  }
+  const uint32_t table = TableOf(two);
+  for (const broken::Offset &k :
+       broken::OffsetsNamingNoStream(whole, table, (uint32_t)two.pictures[0].size())) {
+    std::string bytes = whole;
+    PutU32(&bytes, table + 8, k.offset);
+    expect("an offset of " + k.what, bytes, k.offset == 0);  // 0: an empty slot
+  }
+  // Streams of another form than the usual that show as stored.
+  const std::vector<std::string> shown_as_stored = {
+      "baseline", "progressive", "arithmetic-coded", "progressive, arithmetic, subsampled",
+      "grayscale", "CMYK", "the library's testimgari.jpg", "the library's testorig.jpg"};
+  const std::vector<broken::Stream> streams = broken::BrokenStreams(JPEG_TEST_IMAGES);
+  EXPECT_EQ(streams.size(), 24u) << "every stream of the catalogue could be made";
+  for (const broken::Stream &k : streams) {
+    const bool sound = std::find(shown_as_stored.begin(), shown_as_stored.end(), k.what) !=
+                       shown_as_stored.end();
+    expect(k.what, Laid(Content({k.bytes, Picture(64, 48)})), sound);
+  }
 }
 
 // The command, as a user runs it on a content file and a saver folder.
