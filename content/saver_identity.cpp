@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr char kUninstallRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-constexpr char kDataSubfolder[] = "\\Tarnwick LLC\\Lumivale\\";
 constexpr char kCommonDataFallback[] = "All Users\\Application Data";
 constexpr int kCsidlCommonAppData = 35;
 
@@ -32,8 +30,8 @@ int ModuleFileName(HMODULE module, char *buf, DWORD size) {
   return 1;
 }
 
-// Step 2 and 3: the all-users application-data folder, without a trailing
-// backslash; empty when neither the shell nor the Windows folder gives one.
+// The all-users application-data folder, from the shell or else below the
+// Windows folder, without a trailing backslash; empty when neither gives one.
 void CommonDataFolder(char *buf) {
   buf[0] = '\0';
   if (HMODULE shfolder = LoadLibraryA("SHFOLDER.DLL")) {
@@ -51,7 +49,7 @@ void CommonDataFolder(char *buf) {
   if (buf[0] && !Append(buf, kPathBuffer, kCommonDataFallback)) buf[0] = '\0';
 }
 
-// Step 6: the uninstall key's "InstallLocation", followed by a backslash,
+// The uninstall key's "InstallLocation", followed by a backslash,
 // when it names something that exists. The key is only read: a saver
 // without an entry leaves none behind, and a user who may read it finds it.
 void InstallLocationFolder(const char *saver_name, char *buf) {
@@ -162,7 +160,7 @@ content::ContentFile ContentFileOf(HFILE *file) { return {file, ReadAtHfile}; }
 int BuildSettingsKeyPath(const char *title, char *key) {
   key[0] = '\0';
   if (!title[0] || strlen(title) > (size_t)content::kTitleMax) return 0;
-  strcpy(key, content::kSettingsKeyPrefix);
+  strcpy(key, kSettingsRoot);
   strcat(key, title);
   return 1;
 }

@@ -86,7 +86,7 @@ TEST(ReadOnlyKeys, InstallLocationAndSoundAreStillRead) {
                     REG_SZ, location.c_str(), (DWORD)location.size() + 1);
   const std::string title = fixture::UniqueName("Quiet Saver ");
   const DWORD off = 0;
-  ReadOnlyKey settings(HKEY_CURRENT_USER, content::kSettingsKeyPrefix + title, "Sound",
+  ReadOnlyKey settings(HKEY_CURRENT_USER, kSettingsRoot + title, "Sound",
                        REG_DWORD, &off, sizeof off);
   for (const ReadOnlyKey *key : {&entry, &settings}) {
     ASSERT_TRUE(key->restricted());

@@ -154,7 +154,7 @@ TEST(SaverDataPath, FolderNameAndExtension) {
 class SoundSetting : public testing::Test {
  protected:
   std::string title = fixture::UniqueName("Sound Saver ");
-  std::string key = std::string(content::kSettingsKeyPrefix) + title;
+  std::string key = std::string(kSettingsRoot) + title;
   void TearDown() override { fixture::DeleteKeyTree(HKEY_CURRENT_USER, key); }
   void Store(const void *data, DWORD size, DWORD type) {
     HKEY h;
@@ -208,7 +208,7 @@ TEST_F(SoundSetting, TitlesWithoutAKeyPathStoreNothing) {
     EXPECT_FALSE(WriteSoundSetting(t.c_str(), 0));
   }
   HKEY h;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, content::kSettingsKeyPrefix, 0, KEY_READ, &h) == 0) {
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsRoot, 0, KEY_READ, &h) == 0) {
     EXPECT_NE(RegQueryValueExA(h, "Sound", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS)
         << "nothing is stored under the bare prefix";
     RegCloseKey(h);
