@@ -1,4 +1,4 @@
-// The configuration dialog (dialog 2003): shows the saver's title and
+// The configuration dialog: shows the saver's title and
 // description from its content file, holds the "Sound" setting, opens the
 // information dialogs and the product page, and paints BackdropText on its
 // background.
@@ -14,17 +14,18 @@
 #include "saver_identity.h"
 #include "scrnsave_api.h"
 #include "site_settings.h"
+#include "web_page.h"
 
 namespace {
 
-// Owned by the configuration dialog: filled during WM_INITDIALOG and read
-// by its later messages (one such dialog exists per process).
-char g_saver_title[kPathBuffer];  // SaverTitle, which names the settings key
+// The configuration dialog's state: started afresh on WM_INITDIALOG and
+// read by its later messages (one such dialog exists per process).
+struct ConfigDialogState {
+  char SaverTitle[kPathBuffer];  // names the settings key; empty without content
+};
+ConfigDialogState Config;
 
-constexpr char kSongPattern[] = "\\juk?????.*";
 constexpr char kControlPanelCommand[] = "control.exe desk.cpl,@0,1";
-
-HINSTANCE InstanceOf(HWND window) { return (HINSTANCE)GetWindowLongPtrA(window, GWLP_HINSTANCE); }
 
 // Copies text into out (size bytes), cut to fit.
 void CopyCut(char *out, size_t size, const char *text) { snprintf(out, size, "%s", text); }
@@ -35,9 +36,9 @@ int HasSongFile(const char *data_path) {
   if (!slash) return 0;
   const size_t folder = (size_t)(slash - data_path);
   char pattern[kPathBuffer];
-  if (folder + sizeof kSongPattern > sizeof pattern) return 0;
-  memcpy(pattern, data_path, folder);
-  memcpy(pattern + folder, kSongPattern, sizeof kSongPattern);
+  if (folder + 1 + sizeof kSongPattern > sizeof pattern) return 0;
+  memcpy(pattern, data_path, folder + 1);  // the folder and its backslash
+  memcpy(pattern + folder + 1, kSongPattern, sizeof kSongPattern);
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(pattern, &found);
   if (search == INVALID_HANDLE_VALUE) return 0;
@@ -57,7 +58,7 @@ void ShowSaverContent(HWND dlg) {
   content::ReadDialogTexts(ContentFileOf(&file), &title, &description);
   _lclose(file);
 
-  CopyCut(g_saver_title, sizeof g_saver_title, title.c_str());
+  CopyCut(Config.SaverTitle, sizeof Config.SaverTitle, title.c_str());
   SetDlgItemTextA(dlg, IDC_SAVER_TITLE, title.c_str());
   if (!HasSongFile(data_path)) ShowWindow(GetDlgItem(dlg, IDC_ENABLE_SOUND), SW_HIDE);
 
@@ -70,7 +71,8 @@ void ShowSaverContent(HWND dlg) {
   // Set also when the box is hidden, so that OK keeps the stored value of a
   // saver without songs. Any stored value but 0 means on, and shows as a
   // plain check mark (an auto check box takes only 0 or 1).
-  CheckDlgButton(dlg, IDC_ENABLE_SOUND, ReadSoundSetting(g_saver_title) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dlg, IDC_ENABLE_SOUND,
+                 ReadSoundSetting(Config.SaverTitle) ? BST_CHECKED : BST_UNCHECKED);
   SetDlgItemTextA(dlg, IDC_DESCRIPTION, description.c_str());
 }
 
@@ -79,7 +81,7 @@ void ShowSaverContent(HWND dlg) {
 // settings. Without a SaverTitle there is no settings key, so nothing is
 // stored (never under the bare prefix).
 void AcceptSettings(HWND dlg) {
-  WriteSoundSetting(g_saver_title, IsDlgButtonChecked(dlg, IDC_ENABLE_SOUND) == BST_CHECKED);
+  WriteSoundSetting(Config.SaverTitle, IsDlgButtonChecked(dlg, IDC_ENABLE_SOUND) == BST_CHECKED);
   const HWND parent = GetParent(dlg);
   EndDialog(dlg, IDOK);
   if (!parent) WinExec(kControlPanelCommand, SW_SHOWNORMAL);
@@ -124,7 +126,7 @@ BOOL OnCommand(HWND dlg, WORD id) {
       // The product page does not depend on the saver's content, so the
       // button opens it also when no content file was found: the shell
       // never gets an empty address.
-      OpenWebPage(dlg, ProductPageAddress);
+      OpenWebPage(ProductPageAddress, nullptr, dlg);
       break;
   }
   return FALSE;
@@ -136,6 +138,7 @@ extern "C" __declspec(dllexport) BOOL WINAPI ScreenSaverConfigureDialog(HWND dlg
                                                                         WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
+      Config = ConfigDialogState{};
       SetDlgItemTextA(dlg, IDC_PRODUCT_PAGE_BUTTON, MakerSiteName);
       ShowSaverContent(dlg);
       return TRUE;

@@ -1,22 +1,18 @@
 #include "info_dialogs.h"
 
-#include <shellapi.h>
-
 #include <string>
 
 #include "resource_ids.h"
+#include "shared_names.h"
 #include "site_settings.h"
+#include "web_page.h"
 
 namespace {
-
-constexpr char kConnectFailed[] = "Could not connect to this site.";
-
-HINSTANCE InstanceOf(HWND window) { return (HINSTANCE)GetWindowLongPtrA(window, GWLP_HINSTANCE); }
 
 // OK and Cancel end an information dialog with their own id.
 bool IsCloseCommand(WPARAM wp) { return LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL; }
 
-// Puts the "TEXT" resource of the warranty into edit 1007. The resource has
+// Puts the "TEXT" resource of the warranty into its edit box. The resource has
 // no terminating zero, so exactly its size is copied; when it is missing the
 // edit stays empty.
 void ShowWarrantyText(HWND dlg) {
@@ -36,17 +32,6 @@ void ShowWarrantyText(HWND dlg) {
 
 void ShowInfoDialog(HWND owner, int id, DLGPROC proc) {
   DialogBoxParamA(InstanceOf(owner), MAKEINTRESOURCEA(id), owner, proc, 0);
-}
-
-int OpenWebPage(HWND owner, const char *address) {
-  SHELLEXECUTEINFOA info = {};
-  info.cbSize = sizeof info;
-  info.lpVerb = "open";
-  info.lpFile = address;
-  info.nShow = SW_SHOWMAXIMIZED;
-  if (ShellExecuteExA(&info)) return 1;
-  MessageBoxA(owner, kConnectFailed, address, MB_ICONERROR);
-  return 0;
 }
 
 INT_PTR CALLBACK OrderingInfoDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
@@ -77,7 +62,7 @@ INT_PTR CALLBACK TroubleshootingDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM
     return TRUE;
   }
   if (LOWORD(wp) == IDC_DOWNLOAD_BUTTON) {
-    OpenWebPage(dlg, SupportPageAddress);
+    OpenWebPage(SupportPageAddress, nullptr, dlg);
     return TRUE;
   }
   return FALSE;

@@ -1,5 +1,5 @@
 // The configuration dialog's three information dialogs (ordering
-// information, warranty, troubleshooting) and the opening of a web page.
+// information, warranty, troubleshooting).
 #pragma once
 
 #include <windows.h>
@@ -11,8 +11,3 @@ INT_PTR CALLBACK TroubleshootingDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM
 // Shows information dialog id modally, from the module of owner and owned
 // by it; its result is of no interest.
 void ShowInfoDialog(HWND owner, int id, DLGPROC proc);
-
-// Opens address in the user's web browser through the shell. When the shell
-// cannot, a message box owned by owner says so, titled with the address.
-// Returns 1 when the shell opened it.
-int OpenWebPage(HWND owner, const char *address);

@@ -2,6 +2,9 @@
 // and the two web addresses the configuration dialogs open.
 #pragma once
 
-extern const char MakerSiteName[];       // caption of button 1021, static 1090
-extern const char ProductPageAddress[];  // opened by button 1021, at most 255 characters
-extern const char SupportPageAddress[];  // opened by button 1022 of the troubleshooting dialog
+// The caption of the product page button, and shown in the ordering information.
+extern const char MakerSiteName[];
+// Opened by the product page button; at most 255 characters.
+extern const char ProductPageAddress[];
+// Opened by the troubleshooting dialog's download button.
+extern const char SupportPageAddress[];

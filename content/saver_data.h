@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shared_names.h"
+
 namespace content {
 
 // Field offsets and sizes; every field lies at a fixed offset or directly
@@ -22,11 +24,10 @@ constexpr uint32_t kPictureEntrySize = 8;
 constexpr int kPictureSlots = 6;
 constexpr int kDistanceCount = 4;
 
-// The settings key path is "<prefix><SaverTitle>" and stays within 255
-// characters, which bounds the title.
-constexpr char kSettingsKeyPrefix[] = "Software\\Tarnwick LLC\\Made with Lumivale\\";
+// The settings key path is kSettingsRoot followed by SaverTitle and stays
+// within 255 characters, which bounds the title.
 constexpr int kSettingsKeyPathMax = 255;
-constexpr int kTitleMax = kSettingsKeyPathMax - (int)(sizeof kSettingsKeyPrefix - 1);
+constexpr int kTitleMax = kSettingsKeyPathMax - (int)(sizeof kSettingsRoot - 1);
 
 // Reads up to size bytes at offset; returns how many were read (0 at or past
 // the end, or on an error).

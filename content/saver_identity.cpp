@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr char kUninstallRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-constexpr char kDataSubfolder[] = "\\Tarnwick LLC\\Lumivale\\";
 constexpr char kCommonDataFallback[] = "All Users\\Application Data";
 constexpr int kCsidlCommonAppData = 35;
 
@@ -32,8 +30,8 @@ int ModuleFileName(HMODULE module, char *buf, DWORD size) {
   return 1;
 }
 
-// Step 2 and 3: the all-users application-data folder, without a trailing
-// backslash; empty when neither the shell nor the Windows folder gives one.
+// The all-users application-data folder, from the shell or else below the
+// Windows folder, without a trailing backslash; empty when neither gives one.
 void CommonDataFolder(char *buf) {
   buf[0] = '\0';
   if (HMODULE shfolder = LoadLibraryA("SHFOLDER.DLL")) {
@@ -51,9 +49,9 @@ void CommonDataFolder(char *buf) {
   if (buf[0] && !Append(buf, kPathBuffer, kCommonDataFallback)) buf[0] = '\0';
 }
 
-// Step 6: the uninstall key's "InstallLocation", followed by a backslash,
-// when it names something that exists. Opening with full access also creates
-// the key, as an installer's entry would be.
+// The uninstall key's "InstallLocation", followed by a backslash,
+// when it names something that exists. The key is only read: a saver
+// without an entry leaves none behind, and a user who may read it finds it.
 void InstallLocationFolder(const char *saver_name, char *buf) {
   buf[0] = '\0';
   char key_path[1024] = "";
@@ -61,10 +59,7 @@ void InstallLocationFolder(const char *saver_name, char *buf) {
       !Append(key_path, sizeof key_path, saver_name))
     return;
   HKEY key;
-  DWORD disposition;
-  char no_class[] = "";
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_path, 0, no_class, REG_OPTION_NON_VOLATILE,
-                      KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key_path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
     return;
   DWORD size = kPathBuffer - 1;  // room for the terminator the value may lack
   if (RegQueryValueExA(key, "InstallLocation", nullptr, nullptr, (BYTE *)buf, &size) ==
@@ -126,7 +121,10 @@ char *ResolveDataFolder(char *out) {
   if (!work[0]) InstallLocationFolder(saver_name, work);
   if (!work[0]) {
     memcpy(work, module_path, sizeof work);
-    *(strrchr(work, '\\') + 1) = '\0';
+    // A module path without a folder gives no folder.
+    char *slash = strrchr(work, '\\');
+    if (!slash) return out;
+    slash[1] = '\0';
   }
 
   strcpy(out, work);
@@ -162,7 +160,7 @@ content::ContentFile ContentFileOf(HFILE *file) { return {file, ReadAtHfile}; }
 int BuildSettingsKeyPath(const char *title, char *key) {
   key[0] = '\0';
   if (!title[0] || strlen(title) > (size_t)content::kTitleMax) return 0;
-  strcpy(key, content::kSettingsKeyPrefix);
+  strcpy(key, kSettingsRoot);
   strcat(key, title);
   return 1;
 }
@@ -171,7 +169,7 @@ DWORD ReadSoundSetting(const char *title) {
   char key_path[kPathBuffer];
   if (!BuildSettingsKeyPath(title, key_path)) return 1;
   HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, key_path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key_path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
     return 1;
   DWORD value = 0, size = sizeof value;
   LONG rc = RegQueryValueExA(key, "Sound", nullptr, nullptr, (BYTE *)&value, &size);

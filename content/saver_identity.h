@@ -5,9 +5,7 @@
 #include <windows.h>
 
 #include "saver_data.h"
-
-// Paths and key names are built in buffers of this size (259 characters).
-constexpr int kPathBuffer = 260;
+#include "shared_names.h"
 
 // SaverName of the program file at module_path: its long name cut at the
 // last '.'. A name without '.' is used whole, and when the long name cannot

@@ -11,21 +11,26 @@
 
 namespace {
 
-// Song-list state, owned by the scene window through its song list; one set
-// for the process, as there is at most one song list at a time.
-HWND g_list = nullptr;       // the song list window
-HWND g_parent = nullptr;     // receives the end-of-song notifications
-bool g_shuffle = false;      // reshuffle at the start of every pass
-int g_position = INT_MAX;    // next entry to play; at or above the count: pass over
-bool g_first_pass = true;    // the next reshuffle is the list's first
-HWND g_pictures = nullptr;   // hidden child of the list that a song's pictures go to
+// The song list's state, owned by the scene window through its song list;
+// one set for the process, as there is at most one song list at a time.
+// CreateSongList starts it afresh and DestroySongList ends it, each in one
+// statement.
+struct SongListState {
+  HWND SongList = nullptr;        // the song list window
+  HWND Parent = nullptr;          // receives the end-of-song notifications
+  bool Shuffle = false;           // reshuffle at the start of every pass
+  int Position = INT_MAX;         // next entry to play; at or above the count: pass over
+  bool FirstPass = true;          // the next reshuffle is the list's first
+  HWND PicturesWindow = nullptr;  // hidden child of the list that a song's pictures go to
+};
+SongListState Songs;
 
 // Reads entry index into text (kSongPathBuffer bytes). Returns 1, or 0 when
 // there is no such entry or it would not fit.
 int TakeEntry(int index, char *text) {
-  const LRESULT len = SendMessageA(g_list, LB_GETTEXTLEN, (WPARAM)index, 0);
+  const LRESULT len = SendMessageA(Songs.SongList, LB_GETTEXTLEN, (WPARAM)index, 0);
   if (len == LB_ERR || len > music::kSongPathBuffer - 1) return 0;
-  return SendMessageA(g_list, LB_GETTEXT, (WPARAM)index, (LPARAM)text) != LB_ERR;
+  return SendMessageA(Songs.SongList, LB_GETTEXT, (WPARAM)index, (LPARAM)text) != LB_ERR;
 }
 
 // The song list as ReshuffleSongs sees it; an entry is replaced by deleting
@@ -39,8 +44,8 @@ struct ListBoxSongs {
     return true;
   }
   void Replace(int index, const std::string &text) {
-    SendMessageA(g_list, LB_DELETESTRING, (WPARAM)index, 0);
-    SendMessageA(g_list, LB_INSERTSTRING, (WPARAM)index, (LPARAM)text.c_str());
+    SendMessageA(Songs.SongList, LB_DELETESTRING, (WPARAM)index, 0);
+    SendMessageA(Songs.SongList, LB_INSERTSTRING, (WPARAM)index, (LPARAM)text.c_str());
   }
 };
 
@@ -50,11 +55,12 @@ struct ListBoxSongs {
 // pictures go to a hidden window of the list's own instead, one per song.
 // Devices without pictures refuse the command, which changes nothing.
 void KeepPicturesHidden(MCIDEVICEID device) {
-  g_pictures = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 0, 0, g_list, nullptr,
-                               (HINSTANCE)GetWindowLongA(g_list, GWL_HINSTANCE), nullptr);
-  if (!g_pictures) return;
+  Songs.PicturesWindow =
+      CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 0, 0, Songs.SongList, nullptr,
+                      (HINSTANCE)GetWindowLongA(Songs.SongList, GWL_HINSTANCE), nullptr);
+  if (!Songs.PicturesWindow) return;
   MCI_DGV_WINDOW_PARMSA window = {};
-  window.hWnd = g_pictures;
+  window.hWnd = Songs.PicturesWindow;
   mciSendCommandA(device, MCI_WINDOW, MCI_DGV_WINDOW_HWND | MCI_WAIT, (DWORD_PTR)&window);
 }
 
@@ -62,8 +68,8 @@ void KeepPicturesHidden(MCIDEVICEID device) {
 // a window of theirs back to the desktop when they close, where it shows and
 // takes the activation, and one already gone cannot.
 void DropPicturesWindow() {
-  if (g_pictures) DestroyWindow(g_pictures);
-  g_pictures = nullptr;
+  if (Songs.PicturesWindow) DestroyWindow(Songs.PicturesWindow);
+  Songs.PicturesWindow = nullptr;
 }
 
 // Stops and closes a device, waiting for both, and clears its slot.
@@ -110,40 +116,39 @@ void KeepWaveDriverLoaded() {
 
 HWND CreateSongList(int shuffle, HWND parent, int control_id, int sorted) {
   const DWORD style = WS_CHILD | LBS_HASSTRINGS | (sorted ? LBS_SORT : 0);
-  g_list = CreateWindowExA(0, "LISTBOX", "For Songs", style, 0, 0, 0, 0, parent,
-                           (HMENU)(INT_PTR)control_id,
-                           (HINSTANCE)GetWindowLongA(parent, GWL_HINSTANCE), nullptr);
-  if (g_list) KeepWaveDriverLoaded();
-  g_parent = parent;
-  g_shuffle = shuffle != 0;
-  g_position = INT_MAX;
-  g_first_pass = true;
-  return g_list;
+  Songs = SongListState{};
+  Songs.SongList = CreateWindowExA(0, "LISTBOX", "For Songs", style, 0, 0, 0, 0, parent,
+                                   (HMENU)(INT_PTR)control_id,
+                                   (HINSTANCE)GetWindowLongA(parent, GWL_HINSTANCE), nullptr);
+  if (Songs.SongList) KeepWaveDriverLoaded();
+  Songs.Parent = parent;
+  Songs.Shuffle = shuffle != 0;
+  return Songs.SongList;
 }
 
 int AddSong(const char *path) {
-  if (!g_list || std::strlen(path) > (size_t)music::kSongPathBuffer - 1) return 0;
-  const LRESULT added = SendMessageA(g_list, LB_ADDSTRING, 0, (LPARAM)path);
+  if (!Songs.SongList || std::strlen(path) > (size_t)music::kSongPathBuffer - 1) return 0;
+  const LRESULT added = SendMessageA(Songs.SongList, LB_ADDSTRING, 0, (LPARAM)path);
   return added != LB_ERR && added != LB_ERRSPACE;
 }
 
 int PlayNextSong(MCIDEVICEID *device_slot) {
-  if (!g_list) return 0;
-  const LRESULT count = SendMessageA(g_list, LB_GETCOUNT, 0, 0);
-  if (count != LB_ERR && g_position >= count) {
-    if (g_shuffle && count >= 2) {
+  if (!Songs.SongList) return 0;
+  const LRESULT count = SendMessageA(Songs.SongList, LB_GETCOUNT, 0, 0);
+  if (count != LB_ERR && Songs.Position >= count) {
+    if (Songs.Shuffle && count >= 2) {
       ListBoxSongs songs;
-      music::ReshuffleSongs(songs, (int)count, &g_first_pass, [] { return std::rand(); });
+      music::ReshuffleSongs(songs, (int)count, &Songs.FirstPass, [] { return std::rand(); });
     }
-    g_position = 0;
+    Songs.Position = 0;
   }
   if (*device_slot != 0) StopAndClose(device_slot);
 
   char path[music::kSongPathBuffer];
-  const int index = g_position;
+  const int index = Songs.Position;
   // The position stops at the largest value, which already means "pass
   // over", instead of running past it while the count cannot be read.
-  if (g_position < INT_MAX) ++g_position;
+  if (Songs.Position < INT_MAX) ++Songs.Position;
   if (!TakeEntry(index, path)) return 0;
 
   const MCIDEVICEID device = OpenSong(path);
@@ -152,7 +157,7 @@ int PlayNextSong(MCIDEVICEID *device_slot) {
   KeepPicturesHidden(device);
 
   MCI_PLAY_PARMS play = {};
-  play.dwCallback = (DWORD_PTR)g_parent;
+  play.dwCallback = (DWORD_PTR)Songs.Parent;
   if (mciSendCommandA(device, MCI_PLAY, MCI_NOTIFY, (DWORD_PTR)&play) == 0) return 1;
   DropPicturesWindow();
   MCI_GENERIC_PARMS generic = {};
@@ -162,18 +167,17 @@ int PlayNextSong(MCIDEVICEID *device_slot) {
 }
 
 int DestroySongList() {
-  if (!g_list) return 0;
-  const BOOL destroyed = DestroyWindow(g_list);  // the pictures' window with it
-  g_list = nullptr;
-  g_pictures = nullptr;
+  if (!Songs.SongList) return 0;
+  const BOOL destroyed = DestroyWindow(Songs.SongList);  // the pictures' window with it
+  Songs = SongListState{};
   return destroyed != 0;
 }
 
-HWND GetSongList() { return g_list; }
+HWND GetSongList() { return Songs.SongList; }
 
 int FillSongList(HWND scene, const char *data_folder, MCIDEVICEID *device_slot) {
   char pattern[music::kSongPathBuffer];
-  if (!music::JoinSongPath(data_folder, music::kSongFilePattern, pattern)) return 0;
+  if (!music::JoinSongPath(data_folder, kSongPattern, pattern)) return 0;
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA(pattern, &found);
   if (search == INVALID_HANDLE_VALUE) return 0;

@@ -6,13 +6,12 @@
 
 #include <string>
 
+#include "shared_names.h"
+
 namespace music {
 
 // Song paths are taken from the list into buffers of this size.
 constexpr int kSongPathBuffer = 260;
-
-// The song files of a data folder, searched as folder + "\" + this.
-constexpr char kSongFilePattern[] = "juk?????.*";
 
 // A first song file named like juk_0001.mp3 (fourth character '_') asks
 // for the songs to be shuffled anew on every pass.

@@ -38,7 +38,6 @@ using RowsStep = JSAMPARRAY (*)(j_decompress_ptr cinfo, BmpWriter *writer);
 // stores the bottom row first while the library delivers the top row first,
 // so every row is kept, already in BMP form, until the finish step.
 struct BmpWriter {
-  WriterStep start_output;
   // Where the library decodes the next row: the sample buffer, or, when the
   // library delivers the BMP's own blue, green, red, the whole image's next
   // row itself, which then needs no copy.
@@ -72,8 +71,6 @@ void PutLE32(unsigned char *at, uint32_t value) {
   PutLE16(at, value);
   PutLE16(at + 2, value >> 16);
 }
-
-void StartBmp(j_decompress_ptr, BmpWriter *) {}
 
 // The next row of the whole image, for writing; the pad bytes are zeroed.
 JSAMPROW NextImageRow(j_decompress_ptr cinfo, BmpWriter *w) {
@@ -145,23 +142,25 @@ void LayOutBmpHeaders(j_decompress_ptr cinfo, const BmpWriter *w, unsigned char 
   }
 }
 
+// A write or flush that fails (a full or failing drive) ends the extraction
+// through the error exit, like any other fatal error.
 void FinishBmp(j_decompress_ptr cinfo, BmpWriter *w) {
   unsigned char headers[kBmpHeaderSize];
   LayOutBmpHeaders(cinfo, w, headers);
-  fwrite(headers, 1, 14, w->output_file);
-  fwrite(headers + 14, 1, 40, w->output_file);
+  if (fwrite(headers, 1, kBmpHeaderSize, w->output_file) != kBmpHeaderSize)
+    ERREXIT(cinfo, JERR_FILE_WRITE);
   for (JDIMENSION r = cinfo->output_height; r > 0; r--) {
     JSAMPARRAY rows = (*cinfo->mem->access_virt_sarray)((j_common_ptr)cinfo, w->whole_image,
                                                          r - 1, 1, FALSE);
-    fwrite(rows[0], 1, w->row_width, w->output_file);
+    if (fwrite(rows[0], 1, w->row_width, w->output_file) != w->row_width)
+      ERREXIT(cinfo, JERR_FILE_WRITE);
   }
-  fflush(w->output_file);
+  if (fflush(w->output_file) != 0) ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
 BmpWriter *CreateBmpWriter(j_decompress_ptr cinfo) {
   BmpWriter *w = (BmpWriter *)(*cinfo->mem->alloc_small)((j_common_ptr)cinfo, JPOOL_IMAGE,
                                                          sizeof(BmpWriter));
-  w->start_output = StartBmp;
   w->finish_output = FinishBmp;
   w->rows_for_read = SampleBuffer;
   // A colour stream the library would deliver as red, green, blue it
@@ -226,6 +225,9 @@ int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset
     jpeg_destroy_decompress(&cinfo);
     fclose(data);
     fclose(bmp);
+    // A failed write leaves part of a picture; any other failure an empty
+    // file, or a whole picture when only the stream's end was bad.
+    if (err.pub.msg_code == JERR_FILE_WRITE) remove(bmp_path);
     return 0;
   }
   jpeg_create_decompress(&cinfo);
@@ -244,7 +246,6 @@ int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset
   BmpWriter *writer = CreateBmpWriter(&cinfo);
   writer->output_file = bmp;
   jpeg_start_decompress(&cinfo);
-  writer->start_output(&cinfo, writer);
   while (cinfo.output_scanline < cinfo.output_height) {
     JDIMENSION rows = jpeg_read_scanlines(&cinfo, writer->rows_for_read(&cinfo, writer),
                                           writer->buffer_height);
@@ -255,6 +256,10 @@ int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset
   jpeg_destroy_decompress(&cinfo);
 
   fclose(data);
-  fclose(bmp);
+  // The run-time may still hold the file's last bytes until it is closed.
+  if (fclose(bmp) != 0) {
+    remove(bmp_path);
+    return 0;
+  }
   return 1;
 }

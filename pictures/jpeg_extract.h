@@ -12,8 +12,10 @@
 // still gives it its texture side (DecodeScaleDenominator); 0 or below
 // decodes it at full size. Returns 1, or 0 when the data file cannot be opened, the
 // offset cannot be sought to, the BMP file cannot be created or the library
-// meets a fatal error; both files are closed on every path. Whatever follows
-// the stream's EOI marker is not read as part of it.
+// meets a fatal error, or a write to the BMP file fails (a full drive); both
+// files are closed on every path, and a BMP file whose write failed is
+// removed, so that no partial picture is left. Whatever follows the stream's
+// EOI marker is not read as part of it.
 //
 // Streams of one component (grayscale) and of four (CMYK, or YCCK, which the
 // library delivers as CMYK) are converted to blue, green, red so that such a

@@ -17,11 +17,18 @@ constexpr UINT kClosingInput[] = {
     WM_MBUTTONDOWN, WM_XBUTTONDOWN, WM_POWER,       WM_POWERBROADCAST,
 };
 
-// Owned by the saver window: its input state while it runs full screen.
-POINT StartPointer;     // where the pointer was when the saver started
-BOOL CloseRequested;    // a WM_CLOSE is on its way; more input adds none
-BOOL CheckingPassword;  // the password dialog is up and owns the input
-BOOL CloseAccepted;     // the saver is closing: its timers no longer act
+// The library's side of the saver window: its instance and mode, and its
+// input state while it runs full screen. One saver window exists per
+// process; RunSaverWindow starts the state afresh in one statement.
+struct SaverRunState {
+  HINSTANCE Instance;     // the saver's, for its window class and window
+  BOOL ChildPreview;      // the saver window is a preview child
+  POINT StartPointer;     // where the pointer was when the saver started
+  BOOL CloseRequested;    // a WM_CLOSE is on its way; more input adds none
+  BOOL CheckingPassword;  // the password dialog is up and owns the input
+  BOOL CloseAccepted;     // the saver is closing: its timers no longer act
+};
+SaverRunState Run;
 
 int IsClosingInput(UINT msg) {
   for (UINT m : kClosingInput)
@@ -30,8 +37,8 @@ int IsClosingInput(UINT msg) {
 }
 
 void RequestClose(HWND hwnd) {
-  if (CloseRequested) return;
-  CloseRequested = TRUE;
+  if (Run.CloseRequested) return;
+  Run.CloseRequested = TRUE;
   PostMessageA(hwnd, WM_CLOSE, 0, 0);
 }
 
@@ -40,29 +47,26 @@ void RequestClose(HWND hwnd) {
 // close leaves the saver running, measuring mouse movement afresh from
 // where the pointer now is.
 int AcceptClose(HWND hwnd) {
-  CloseRequested = FALSE;
+  Run.CloseRequested = FALSE;
   if (IsPasswordPlatform() && SaverPasswordIsSet()) {
-    CheckingPassword = TRUE;
+    Run.CheckingPassword = TRUE;
     int may_close = VerifySaverPassword(hwnd);
-    CheckingPassword = FALSE;
+    Run.CheckingPassword = FALSE;
     if (!may_close) {
-      GetCursorPos(&StartPointer);
+      GetCursorPos(&Run.StartPointer);
       SetForegroundWindow(hwnd);
       return 0;
     }
   }
-  CloseAccepted = TRUE;
+  Run.CloseAccepted = TRUE;
   return 1;
 }
 
 // The class's window procedure: the saver's own procedure sees every
 // message except the timers of a saver that is closing.
 LRESULT CALLBACK SaverWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) hMainWindow = hwnd;
-  if (msg == WM_TIMER && CloseAccepted) return 0;
-  LRESULT result = ScreenSaverProc(hwnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY) hMainWindow = nullptr;
-  return result;
+  if (msg == WM_TIMER && Run.CloseAccepted) return 0;
+  return ScreenSaverProc(hwnd, msg, wp, lp);
 }
 
 int RegisterSaverClass() {
@@ -71,9 +75,9 @@ int RegisterSaverClass() {
   // of its own.
   wc.style = 0;
   wc.lpfnWndProc = SaverWindowProc;
-  wc.hInstance = hMainInstance;
+  wc.hInstance = Run.Instance;
   // Full screen, the pointer is hidden over the saver (WM_SETCURSOR).
-  wc.hCursor = fChildPreview ? LoadCursorA(nullptr, IDC_ARROW) : nullptr;
+  wc.hCursor = Run.ChildPreview ? LoadCursorA(nullptr, IDC_ARROW) : nullptr;
   wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
   wc.lpszClassName = kSaverClass;
   return RegisterClassA(&wc) != 0;
@@ -91,7 +95,7 @@ HWND CreateFullScreenWindow() {
   }
   HWND window = CreateWindowExA(WS_EX_TOPMOST, kSaverClass, kFullScreenTitle,
                                 WS_POPUP | WS_CLIPCHILDREN, x, y, cx, cy, nullptr, nullptr,
-                                hMainInstance, nullptr);
+                                Run.Instance, nullptr);
   if (window) {
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
@@ -104,15 +108,15 @@ HWND CreatePreviewWindow(HWND host) {
   RECT client = {};
   GetClientRect(host, &client);
   return CreateWindowExA(0, kSaverClass, kPreviewTitle, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
-                         0, client.right, client.bottom, host, nullptr, hMainInstance, nullptr);
+                         0, client.right, client.bottom, host, nullptr, Run.Instance, nullptr);
 }
 
 }  // namespace
 
 LRESULT WINAPI DefScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (!fChildPreview) {
-    if (msg == WM_CLOSE && (CheckingPassword || !AcceptClose(hwnd))) return 0;
-    if (!CheckingPassword) {
+  if (!Run.ChildPreview) {
+    if (msg == WM_CLOSE && (Run.CheckingPassword || !AcceptClose(hwnd))) return 0;
+    if (!Run.CheckingPassword) {
       switch (msg) {
         case WM_SETCURSOR:
           SetCursor(nullptr);
@@ -120,7 +124,7 @@ LRESULT WINAPI DefScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_MOUSEMOVE: {
           POINT now;
           if (GetCursorPos(&now) &&
-              MovedBeyondSlack(now.x - StartPointer.x, now.y - StartPointer.y))
+              MovedBeyondSlack(now.x - Run.StartPointer.x, now.y - Run.StartPointer.y))
             RequestClose(hwnd);
           break;
         }
@@ -139,8 +143,10 @@ LRESULT WINAPI DefScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-int RunSaverWindow(HWND parent) {
-  fChildPreview = parent != nullptr;
+int RunSaverWindow(HINSTANCE instance, HWND parent) {
+  Run = SaverRunState{};
+  Run.Instance = instance;
+  Run.ChildPreview = parent != nullptr;
   if (!parent) {
     // One full-screen saver per desktop: a second start brings the first
     // forward and ends.
@@ -148,7 +154,7 @@ int RunSaverWindow(HWND parent) {
       SetForegroundWindow(running);
       return 0;
     }
-    GetCursorPos(&StartPointer);
+    GetCursorPos(&Run.StartPointer);
   }
   if (!RegisterSaverClass()) return 0;
   HWND window = parent ? CreatePreviewWindow(parent) : CreateFullScreenWindow();

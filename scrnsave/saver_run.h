@@ -3,9 +3,10 @@
 
 #include <windows.h>
 
-// The saver window, full screen (parent none) or as a preview child of
-// parent, with its message loop; returns when the window is gone.
-int RunSaverWindow(HWND parent);
+// The saver window of the saver's instance, full screen (parent none) or as
+// a preview child of parent, with its message loop; returns when the window
+// is gone.
+int RunSaverWindow(HINSTANCE instance, HWND parent);
 
 // The system's change-password dialog for the screen saver, where one exists.
 int RunChangePassword(HWND parent);

@@ -4,10 +4,6 @@
 #include "saver_run.h"
 #include "scrnsave_api.h"
 
-HINSTANCE hMainInstance;
-HWND hMainWindow;
-BOOL fChildPreview;
-
 namespace {
 
 // The command line after the program's own name, quoted or not.
@@ -23,16 +19,15 @@ const char *Arguments() {
   return p;
 }
 
-int RunConfiguration(HWND owner) {
-  if (!RegisterDialogClasses(hMainInstance)) return 0;
-  return (int)DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(kConfigureDialogId), owner,
+int RunConfiguration(HINSTANCE instance, HWND owner) {
+  if (!RegisterDialogClasses(instance)) return 0;
+  return (int)DialogBoxParamA(instance, MAKEINTRESOURCEA(kConfigureDialogId), owner,
                               ScreenSaverConfigureDialog, 0);
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  hMainInstance = instance;
   const SaverCommand cmd = ParseSaverCommandLine(Arguments());
   const HWND window = (HWND)(UINT_PTR)cmd.window;
   // A handle that names no window ends the program quietly where the mode
@@ -42,13 +37,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (cmd.has_window && !named && cmd.mode != SaverMode::FullScreen) return 0;
   switch (cmd.mode) {
     case SaverMode::Configure:
-      return RunConfiguration(nullptr);
+      return RunConfiguration(instance, nullptr);
     case SaverMode::ConfigureOwned:
-      return RunConfiguration(named ? window : GetForegroundWindow());
+      return RunConfiguration(instance, named ? window : GetForegroundWindow());
     case SaverMode::FullScreen:
-      return RunSaverWindow(nullptr);
+      return RunSaverWindow(instance, nullptr);
     case SaverMode::Preview:
-      return named ? RunSaverWindow(window) : 0;
+      return named ? RunSaverWindow(instance, window) : 0;
     case SaverMode::ChangePassword:
       return named ? RunChangePassword(window) : 0;
     case SaverMode::Unknown:

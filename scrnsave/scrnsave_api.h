@@ -15,8 +15,3 @@ LRESULT WINAPI DefScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // The configuration dialog's template.
 constexpr int kConfigureDialogId = 2003;
-
-// Module state of the library, set before the saver's code runs.
-extern HINSTANCE hMainInstance;  // the saver's instance
-extern HWND hMainWindow;         // the saver window, while it exists
-extern BOOL fChildPreview;       // the saver window is a preview child

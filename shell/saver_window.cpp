@@ -2,7 +2,6 @@
 // bottom of the screen, re-creates the scene after a loss of focus, and may
 // open the exit web address when the saver loses the focus.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstring>
 #include <string>
@@ -14,6 +13,8 @@
 #include "saver_security.h"
 #include "scene_window.h"
 #include "scrnsave_api.h"
+#include "shared_names.h"
+#include "web_page.h"
 
 namespace {
 
@@ -25,22 +26,23 @@ constexpr UINT kSceneRestartDelay = 1000;
 constexpr UINT kBannerFormat = DT_SINGLELINE | DT_NOCLIP | DT_EXTERNALLEADING | DT_NOPREFIX;
 constexpr int kExitWebAddressSize = 256;
 
-// Owned by the saver window (one per process).
-BOOL InPreview;              // the saver window has a parent (the preview host)
-RECT SaverRect;              // the scene area in the saver window's client coordinates
-HWND SceneWindow;            // the current 3DOpenGLWnd child, or none
-UINT_PTR SceneRestartTimer;  // non-zero while timer 7 is armed
-// The banner up to its first zero byte; a field without one is cut at its
-// 2048 bytes, so nothing beyond the field is ever shown.
-char BannerText[content::kBannerSize + 1];
-int BannerLength;
-int32_t TickerSpan;    // width of SaverRect plus the text's; 0 until measured
-int32_t BannerHeight;  // height of the banner line; 0 until measured
-int32_t TickerOffset = kTickerStart;
-char ExitWebAddress[kExitWebAddressSize];
-char SaverDataPath[kPathBuffer];
-
-HINSTANCE InstanceOf(HWND hwnd) { return (HINSTANCE)GetWindowLongPtrA(hwnd, GWLP_HINSTANCE); }
+// The saver window's state. One saver window exists per process; its
+// WM_CREATE starts the state afresh in one statement.
+struct SaverWindowState {
+  BOOL InPreview;              // the saver window has a parent (the preview host)
+  RECT SaverRect;              // the scene area in the saver window's client coordinates
+  HWND SceneWindow;            // the current 3DOpenGLWnd child, or none
+  UINT_PTR SceneRestartTimer;  // non-zero while the scene restart timer is armed
+  // The banner up to its first zero byte; a field without one is cut at its
+  // 2048 bytes, so nothing beyond the field is ever shown.
+  char BannerText[content::kBannerSize + 1];
+  int BannerLength;
+  int32_t TickerSpan;    // width of SaverRect plus the text's; 0 until measured
+  int32_t BannerHeight;  // height of the banner line; 0 until measured
+  int32_t TickerOffset = kTickerStart;
+  char ExitWebAddress[kExitWebAddressSize];
+};
+SaverWindowState Saver;
 
 void SetScreenSaverActive(BOOL active) {
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, active, nullptr, SPIF_SENDWININICHANGE);
@@ -63,21 +65,22 @@ void RegisterSceneClass(HINSTANCE instance) {
 HWND CreateSceneWindow(HWND saver) {
   return CreateWindowExA(0, kSceneClass, "",
                          WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                         0, 0, SaverRect.right, SaverRect.bottom, saver, nullptr, InstanceOf(saver),
-                         nullptr);
+                         0, 0, Saver.SaverRect.right, Saver.SaverRect.bottom, saver, nullptr,
+                         InstanceOf(saver), nullptr);
 }
 
 // Reads the banner from the content file. Returns 0 when the file does not
-// open.
+// open. The content file's path is needed only here.
 int ReadBanner(HINSTANCE instance) {
-  if (!BuildSaverDataPath(instance, SaverDataPath)) return 0;
-  HFILE file = OpenSaverDataFile(SaverDataPath);
+  char data_path[kPathBuffer];
+  if (!BuildSaverDataPath(instance, data_path)) return 0;
+  HFILE file = OpenSaverDataFile(data_path);
   if (file == HFILE_ERROR) return 0;
   std::string banner = content::ReadBannerText(ContentFileOf(&file));
   _lclose(file);
-  BannerLength = (int)banner.size();
-  memcpy(BannerText, banner.data(), banner.size());
-  BannerText[BannerLength] = '\0';
+  Saver.BannerLength = (int)banner.size();
+  memcpy(Saver.BannerText, banner.data(), banner.size());
+  Saver.BannerText[Saver.BannerLength] = '\0';
   return 1;
 }
 
@@ -87,37 +90,31 @@ void MeasureBanner() {
   HWND desktop = GetDesktopWindow();
   HDC dc = GetDC(desktop);
   RECT text = {0, 0, 0, 0};
-  BannerHeight = DrawTextA(dc, BannerText, BannerLength, &text, kBannerFormat | DT_CALCRECT);
-  TickerSpan = SaverRect.right + text.right;
+  Saver.BannerHeight =
+      DrawTextA(dc, Saver.BannerText, Saver.BannerLength, &text, kBannerFormat | DT_CALCRECT);
+  Saver.TickerSpan = Saver.SaverRect.right + text.right;
   ReleaseDC(desktop, dc);
-  SaverRect.bottom -= BannerHeight;
+  Saver.SaverRect.bottom -= Saver.BannerHeight;
 }
 
 // Moves the banner one step, drawn straight on the screen in white on
 // black cells; the band is cleared each time the text starts again.
 void TickBanner() {
   HDC dc = GetDC(nullptr);
-  if (StepTicker(&TickerOffset, TickerSpan))
-    PatBlt(dc, 0, SaverRect.bottom, SaverRect.right, BannerHeight, BLACKNESS);
+  const RECT &area = Saver.SaverRect;
+  if (StepTicker(&Saver.TickerOffset, Saver.TickerSpan))
+    PatBlt(dc, 0, area.bottom, area.right, Saver.BannerHeight, BLACKNESS);
   COLORREF background = SetBkColor(dc, RGB(0, 0, 0));
   COLORREF foreground = SetTextColor(dc, RGB(255, 255, 255));
-  RECT at = {SaverRect.right + TickerOffset, SaverRect.bottom, 0, 0};
-  DrawTextA(dc, BannerText, BannerLength, &at, kBannerFormat);
+  RECT at = {area.right + Saver.TickerOffset, area.bottom, 0, 0};
+  DrawTextA(dc, Saver.BannerText, Saver.BannerLength, &at, kBannerFormat);
   SetTextColor(dc, foreground);
   SetBkColor(dc, background);
   ReleaseDC(nullptr, dc);
 }
 
-void OpenExitWebAddress(HWND owner) {
-  SHELLEXECUTEINFOA info = {};
-  info.cbSize = sizeof info;
-  info.hwnd = owner;
-  info.lpVerb = "open";
-  info.lpFile = ExitWebAddress;
-  info.nShow = SW_SHOWMAXIMIZED;
-  if (!ShellExecuteExA(&info))
-    MessageBoxA(nullptr, "Could not connect to this site.", ExitWebAddress, MB_ICONERROR);
-}
+// The saver window is closing, so the failure box has no owner.
+void OpenExitWebAddress(HWND owner) { OpenWebPage(Saver.ExitWebAddress, owner, nullptr); }
 
 // On Windows 95/98/Me always; after Windows 2000 only for a saver that is
 // not password-protected, so that the page does not open on a locked desktop.
@@ -138,49 +135,50 @@ void MaybeOpenExitWebAddress(HWND owner) {
 }
 
 LRESULT OnCreate(HWND hwnd) {
+  Saver = SaverWindowState{};
   const HWND parent = GetParent(hwnd);
-  InPreview = parent != nullptr;
-  if (InPreview) {
-    GetClientRect(parent, &SaverRect);
+  Saver.InPreview = parent != nullptr;
+  if (Saver.InPreview) {
+    GetClientRect(parent, &Saver.SaverRect);
     SetScreenSaverActive(FALSE);
   } else {
-    SetRect(&SaverRect, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    SetRect(&Saver.SaverRect, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   }
   RegisterSceneClass(InstanceOf(hwnd));
   if (!ReadBanner(InstanceOf(hwnd))) {
     // No window follows, so the preview's end cannot switch it back on.
-    if (InPreview) SetScreenSaverActive(TRUE);
+    if (Saver.InPreview) SetScreenSaverActive(TRUE);
     return -1;
   }
-  strncpy(ExitWebAddress, kExitWebAddressSetting, kExitWebAddressSize - 1);
-  if (BannerLength && !InPreview) MeasureBanner();
-  SceneWindow = CreateSceneWindow(hwnd);
-  if (BannerLength) SetTimer(hwnd, kBannerTimer, kBannerPeriod, nullptr);
+  strncpy(Saver.ExitWebAddress, kExitWebAddressSetting, kExitWebAddressSize - 1);
+  if (Saver.BannerLength && !Saver.InPreview) MeasureBanner();
+  Saver.SceneWindow = CreateSceneWindow(hwnd);
+  if (Saver.BannerLength) SetTimer(hwnd, kBannerTimer, kBannerPeriod, nullptr);
   return 0;
 }
 
 void OnTimer(HWND hwnd, UINT_PTR id) {
-  if (id == kBannerTimer && BannerLength) {
-    if (TickerSpan) TickBanner();
+  if (id == kBannerTimer && Saver.BannerLength) {
+    if (Saver.TickerSpan) TickBanner();
     return;
   }
   KillTimer(hwnd, kSceneRestartTimer);
-  SceneRestartTimer = 0;
-  if (!SceneWindow) SceneWindow = CreateSceneWindow(hwnd);
+  Saver.SceneRestartTimer = 0;
+  if (!Saver.SceneWindow) Saver.SceneWindow = CreateSceneWindow(hwnd);
 }
 
 void OnKillFocus(HWND hwnd) {
-  if (SceneRestartTimer) KillTimer(hwnd, kSceneRestartTimer);
-  if (SceneWindow) {
-    DestroyWindow(SceneWindow);
-    SceneWindow = nullptr;
+  if (Saver.SceneRestartTimer) KillTimer(hwnd, kSceneRestartTimer);
+  if (Saver.SceneWindow) {
+    DestroyWindow(Saver.SceneWindow);
+    Saver.SceneWindow = nullptr;
   }
-  if (ExitWebAddress[0]) MaybeOpenExitWebAddress(hwnd);
+  if (Saver.ExitWebAddress[0]) MaybeOpenExitWebAddress(hwnd);
 }
 
 void OnDestroy(HWND hwnd) {
-  if (InPreview) SetScreenSaverActive(TRUE);
-  if (BannerLength) KillTimer(hwnd, kBannerTimer);
+  if (Saver.InPreview) SetScreenSaverActive(TRUE);
+  if (Saver.BannerLength) KillTimer(hwnd, kBannerTimer);
 }
 
 }  // namespace
@@ -195,7 +193,7 @@ extern "C" __declspec(dllexport) LRESULT WINAPI ScreenSaverProc(HWND hwnd, UINT 
       OnTimer(hwnd, wp);
       break;
     case WM_SETFOCUS:
-      SceneRestartTimer = SetTimer(hwnd, kSceneRestartTimer, kSceneRestartDelay, nullptr);
+      Saver.SceneRestartTimer = SetTimer(hwnd, kSceneRestartTimer, kSceneRestartDelay, nullptr);
       break;
     case WM_KILLFOCUS:
       OnKillFocus(hwnd);

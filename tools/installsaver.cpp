@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "shared_names.h"
+
 namespace {
 
 constexpr char kUsage[] =
     "usage: installsaver FOLDER NAME [--scr-in-install-folder] [--install-folder DIR] [--no-select]\n"
-    "Installs FOLDER\\NAME.scr, FOLDER\\NAME.dat and FOLDER\\juk?????.* (as laid out by makesaver)\n"
+    "Installs FOLDER\\NAME.scr, FOLDER\\NAME.dat and FOLDER\\%s (as laid out by makesaver)\n"
     "with the uninstaller that lies beside this program.\n";
-
-constexpr char kUninstallRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 std::string ShellFolder(int csidl) {
   char buf[MAX_PATH] = "";
@@ -71,7 +71,7 @@ bool SetNumber(HKEY key, const char *name, DWORD value) {
 
 int main(int argc, char **argv) {
   if (argc < 3 || std::string(argv[1]) == "--help") {
-    fputs(kUsage, argc < 3 ? stderr : stdout);
+    fprintf(argc < 3 ? stderr : stdout, kUsage, kSongPattern);
     return argc < 3 ? 2 : 0;
   }
   const std::string source = argv[1], name = argv[2];
@@ -87,7 +87,7 @@ int main(int argc, char **argv) {
     else if (opt == "--no-select") select = false;
     else if (opt == "--install-folder" && i + 1 < argc) install = argv[++i];
     else {
-      fputs(kUsage, stderr);
+      fprintf(stderr, kUsage, kSongPattern);
       return 2;
     }
   }
@@ -98,7 +98,7 @@ int main(int argc, char **argv) {
     fputs("installsaver: no common application-data folder\n", stderr);
     return 1;
   }
-  const std::string data = common + "\\Tarnwick LLC\\Lumivale\\" + name;
+  const std::string data = common + kDataSubfolder + name;
   const std::string scr = (scr_in_install ? install : std::string(system)) + "\\" + name + ".scr";
   MakeFolders(data);
   MakeFolders(install);
@@ -111,7 +111,7 @@ int main(int argc, char **argv) {
       !Copy(OwnFolder() + "\\uninstaller.exe", install + "\\uninstaller.exe"))
     return 1;
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((source + "\\juk?????.*").c_str(), &found);
+  HANDLE search = FindFirstFileA((source + "\\" + kSongPattern).c_str(), &found);
   if (search != INVALID_HANDLE_VALUE) {
     do {
       std::string song = data + "\\" + found.cFileName;

@@ -6,9 +6,7 @@
 #include <cstddef>
 
 #include "path_text.h"
-
-// Paths, the log's entries among them, are held in buffers of this size.
-constexpr int kPathBuffer = 260;
+#include "shared_names.h"
 
 // Reads the next byte of a log into *byte: 1, or 0 at its end or on a read error.
 using NextLogByte = int (*)(void *source, unsigned char *byte);

@@ -10,6 +10,7 @@
 #include "path_text.h"
 #include "run_mode.h"
 #include "self_removal.h"
+#include "shared_names.h"
 
 namespace {
 
@@ -35,8 +36,6 @@ constexpr std::array<Message, 5> kMessages = {{
     {"The program has been removed.", "Program Removed", MB_OK, false},
 }};
 
-constexpr char kUninstallRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-constexpr char kSettingsRoot[] = "Software\\Tarnwick LLC\\Made with Lumivale\\";
 constexpr std::array<const char *, 7> kUninstallValues = {
     "DisplayName", "UninstallString", "InstallLocation", "DisplayIcon",
     "Publisher",   "VersionMajor",    "VersionMinor"};

@@ -42,8 +42,15 @@ void ScheduleSelfRemoval() {
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (batch == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
-  WriteFile(batch, text, (DWORD)length, &written, nullptr);
+  const bool whole = WriteFile(batch, text, (DWORD)length, &written, nullptr) &&
+                     written == (DWORD)length;
   CloseHandle(batch);
+  // Part of the batch (a full drive) would run only part of its loop, or
+  // none: without the whole text nothing starts and the uninstaller stays.
+  if (!whole) {
+    DeleteFileA(kBatchPath);
+    return;
+  }
 
   // Created suspended and at idle priority, the batch gets to run only after
   // the uninstaller has raised its own priority; the batch's loop makes the

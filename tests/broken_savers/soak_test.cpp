@@ -26,9 +26,9 @@ namespace {
 using harness::SaverCopy;
 using harness::SaverProcess;
 
-constexpr char kSceneClass[] = "3DOpenGLWnd";
+using harness::kSceneClass;
 constexpr char kPromptClass[] = "PasswordPromptStandIn";
-constexpr DWORD kStartTimeout = 15000;
+using harness::kStartTimeout;
 constexpr DWORD kStepTimeout = 5000;
 constexpr DWORD kSettle = 1000;      // from a new scene window to its measurement
 constexpr DWORD kSceneUp = 3000;     // how long each scene window runs

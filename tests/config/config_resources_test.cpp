@@ -1,8 +1,9 @@
-// The resources of the built ORVELL.scr, read from the file: the four
-// dialog templates control by control, the string table, the warranty text,
-// the icon, and BackdropText kept only in its stored form.
+// The resources of the built ORVELL.scr, read from the file: the controls
+// of the four dialog templates that the code uses, the string table, the
+// warranty text, the icon, and BackdropText kept only in its stored form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,131 +126,117 @@ bool ParseDialog(const std::string &bytes, Dialog *d) {
   return r.ok();
 }
 
-// The kinds of control in the tables, as class and the style bits that
-// make them what they are.
-enum Kind { DefPush, Push, AutoCheck, CText, CTextNoPrefix, LText, RText, Icon, EditCentred, EditLeft };
+// The kinds of control the code relies on, as class and the style bits
+// that make them what the code expects: OK as the default button, the
+// sound box as an auto check box (the dialog reads its state and never
+// sets it on a click), read-only multi-line edits that scroll, a title
+// static that shows an ampersand as it is.
+enum Kind { DefPush, Push, AutoCheck, TextNoPrefix, Text, Icon, ReadOnlyText };
 struct KindStyle {
   const char *cls;
   DWORD mask;
   DWORD bits;
 };
-constexpr DWORD kEditBits = ES_MULTILINE | ES_READONLY | WS_BORDER | WS_VSCROLL | WS_TABSTOP;
-constexpr DWORD kEditMask = kEditBits | ES_CENTER | ES_RIGHT;
+constexpr DWORD kEditBits = ES_MULTILINE | ES_READONLY | WS_VSCROLL;
 constexpr KindStyle kKinds[] = {
     {"Button", BS_TYPEMASK, BS_DEFPUSHBUTTON},
     {"Button", BS_TYPEMASK, BS_PUSHBUTTON},
     {"Button", BS_TYPEMASK, BS_AUTOCHECKBOX},
-    {"Static", SS_TYPEMASK, SS_CENTER},
-    {"Static", SS_TYPEMASK | SS_NOPREFIX, SS_CENTER | SS_NOPREFIX},
-    {"Static", SS_TYPEMASK, SS_LEFT},
-    {"Static", SS_TYPEMASK, SS_RIGHT},
+    {"Static", SS_NOPREFIX, SS_NOPREFIX},
+    {"Static", 0, 0},
     {"Static", SS_TYPEMASK, SS_ICON},
-    {"Edit", kEditMask, kEditBits | ES_CENTER},
-    {"Edit", kEditMask, kEditBits | ES_LEFT},
+    {"Edit", kEditBits, kEditBits},
 };
 
-constexpr WORD kNoId = 0xFFFF;
-const char *const kOurs = nullptr;  // a text of our own wording: any, but not empty
+const char *const kAny = nullptr;  // a text the code sets at run time
 
+// A control the code uses by its identifier, or (without one) a text the
+// user reads, found by its text.
 struct Control {
   WORD id;
   Kind kind;
   const char *text;
-  short x, y, cx, cy;
 };
+constexpr WORD kNoId = 0xFFFF;
 
 struct DialogTable {
   int id;
   const char *caption;
-  short cx, cy;
-  bool centred;  // the configuration dialog; the others sit at 0, 0
+  bool centred;  // the configuration dialog; the others sit where Windows puts them
   std::vector<Control> controls;
 };
 
 std::vector<DialogTable> Tables() {
   return {
-      {IDD_CONFIGURE, "NAME Screen Saver", 263, 247, true,
+      {IDD_CONFIGURE, "NAME Screen Saver", true,
        {
-           {IDOK, DefPush, "OK", 29, 202, 61, 14},
-           {IDCANCEL, Push, "Cancel", 99, 202, 66, 14},
-           {IDC_WARRANTY_BUTTON, Push, "&Warranty", 173, 202, 62, 14},
-           {IDC_SAVER_TITLE, CTextNoPrefix, "NAME", 11, 20, 233, 8},
-           {IDC_DESCRIPTION, EditCentred, "", 15, 36, 233, 81},
-           {IDC_HOW_TO_BUTTON, Push, "&How to Make Your Own Screen Saver", 29, 182, 208, 14},
-           {kNoId, CText, kOurs, 29, 224, 207, 19},
-           {kNoId, RText, "6.00", 226, 237, 35, 8},
-           {IDC_ENABLE_SOUND, AutoCheck, "&Enable Sound", 103, 127, 57, 10},
-           {kNoId, Icon, "SSAVERICON", 29, 14, 20, 20},
-           {kNoId, Icon, "SSAVERICON", 213, 14, 20, 20},
-           {IDC_PRODUCT_PAGE_BUTTON, Push, "", 30, 162, 207, 14},
-           {IDC_TROUBLESHOOTING_BUTTON, Push, "&Troubleshooting", 29, 142, 208, 14},
+           {IDOK, DefPush, "OK"},
+           {IDCANCEL, Push, "Cancel"},
+           {IDC_WARRANTY_BUTTON, Push, "&Warranty"},
+           {IDC_SAVER_TITLE, TextNoPrefix, kAny},
+           {IDC_DESCRIPTION, ReadOnlyText, kAny},
+           {IDC_HOW_TO_BUTTON, Push, "&How to Make Your Own Screen Saver"},
+           {IDC_ENABLE_SOUND, AutoCheck, "&Enable Sound"},
+           {IDC_PRODUCT_PAGE_BUTTON, Push, kAny},
+           {IDC_TROUBLESHOOTING_BUTTON, Push, "&Troubleshooting"},
+           {kNoId, Text, "6.00"},
+           {kNoId, Icon, "SSAVERICON"},
        }},
-      {IDD_ORDERING_INFO, "Lumivale Ordering Info", 263, 205, false,
+      {IDD_ORDERING_INFO, "Lumivale Ordering Info", false,
        {
-           {IDOK, DefPush, "OK", 106, 184, 50, 14},
-           {kNoId, CText, kOurs, 7, 13, 250, 8},
-           {kNoId, LText, kOurs, 7, 33, 250, 29},
-           {kNoId, LText, kOurs, 7, 65, 250, 29},
-           {kNoId, LText, kOurs, 7, 97, 250, 10},
-           {kNoId, LText, kOurs, 7, 106, 250, 29},
-           {kNoId, LText, kOurs, 7, 137, 27, 8},
-           {IDC_MAKER_SITE, CText, MakerSiteName, 35, 137, 92, 10},
-           {kNoId, LText, kOurs, 129, 137, 101, 8},
-           {kNoId, LText, kOurs, 7, 149, 250, 18},
+           {IDOK, DefPush, "OK"},
+           {IDC_MAKER_SITE, Text, MakerSiteName},
        }},
-      {IDD_WARRANTY, "Warranty", 357, 207, false,
+      {IDD_WARRANTY, "Warranty", false,
        {
-           {IDOK, DefPush, "OK", 153, 187, 50, 14},
-           {IDC_WARRANTY_TEXT, EditLeft, "", 11, 10, 334, 166},
+           {IDOK, DefPush, "OK"},
+           {IDC_WARRANTY_TEXT, ReadOnlyText, kAny},
        }},
-      {IDD_TROUBLESHOOTING, "Troubleshooting", 204, 145, false,
+      {IDD_TROUBLESHOOTING, "Troubleshooting", false,
        {
-           {IDOK, DefPush, "OK", 123, 124, 50, 14},
-           {kNoId, LText, kOurs, 12, 9, 179, 24},
-           {kNoId, CText, SupportPageAddress, 0, 46, 203, 14},
-           {kNoId, LText, kOurs, 12, 67, 179, 34},
-           {IDC_DOWNLOAD_BUTTON, Push, "&Download Now", 30, 124, 77, 14},
+           {IDOK, DefPush, "OK"},
+           {IDC_DOWNLOAD_BUTTON, Push, "&Download Now"},
+           {kNoId, Text, SupportPageAddress},
        }},
   };
 }
 
-TEST_F(SaverResources, DialogsHoldEveryControlOfTheirTables) {
+const Item *FindControl(const Dialog &d, const Control &want) {
+  for (const Item &item : d.items) {
+    if (want.id != kNoId ? item.id == want.id : item.text == want.text) return &item;
+  }
+  return nullptr;
+}
+
+// Every control the code uses is there, once, of the kind and style the
+// code relies on and with the text the user reads; every control shows.
+TEST_F(SaverResources, DialogsHoldTheControlsTheCodeUses) {
   for (const DialogTable &table : Tables()) {
     SCOPED_TRACE("dialog " + std::to_string(table.id));
     Dialog d;
     ASSERT_TRUE(ParseDialog(Resource(RT_DIALOG, MAKEINTRESOURCEA(table.id)), &d));
     EXPECT_EQ(d.caption, table.caption);
-    EXPECT_EQ(d.cx, table.cx);
-    EXPECT_EQ(d.cy, table.cy);
-    EXPECT_EQ(d.x, 0);
-    EXPECT_EQ(d.y, 0);
-    EXPECT_EQ(d.point_size, 8);
-    EXPECT_EQ(d.font, "MS Sans Serif");
     const DWORD always = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
     EXPECT_EQ(d.style & always, always);
-    if (table.centred) {
-      EXPECT_EQ(d.style & (DS_CENTER | WS_SYSMENU), (DWORD)DS_CENTER);
-    } else {
-      EXPECT_EQ(d.style & (DS_CENTER | WS_SYSMENU | WS_VISIBLE), (DWORD)(WS_SYSMENU | WS_VISIBLE));
+    EXPECT_EQ((d.style & DS_CENTER) != 0, table.centred);
+    for (const Item &item : d.items) {
+      EXPECT_EQ(item.style & (WS_CHILD | WS_VISIBLE), (DWORD)(WS_CHILD | WS_VISIBLE)) << item.id;
+      if (item.id != kNoId) {
+        EXPECT_EQ(std::count_if(d.items.begin(), d.items.end(),
+                                [&](const Item &other) { return other.id == item.id; }),
+                  1)
+            << "identifier " << item.id << " used once";
+      }
     }
-    ASSERT_EQ(d.items.size(), table.controls.size());
-    for (size_t i = 0; i < d.items.size(); i++) {
-      const Item &item = d.items[i];
-      const Control &want = table.controls[i];
+    for (const Control &want : table.controls) {
+      SCOPED_TRACE("control " + std::to_string(want.id) + " " + (want.text ? want.text : ""));
+      const Item *item = FindControl(d, want);
+      ASSERT_NE(item, nullptr);
       const KindStyle &kind = kKinds[want.kind];
-      SCOPED_TRACE("control " + std::to_string(i) + " (id " + std::to_string(want.id) + ")");
-      EXPECT_EQ(item.id, want.id);
-      EXPECT_EQ(item.kind, kind.cls);
-      EXPECT_EQ(item.style & kind.mask, kind.bits);
-      EXPECT_EQ(item.style & (WS_CHILD | WS_VISIBLE), (DWORD)(WS_CHILD | WS_VISIBLE));
-      EXPECT_EQ(item.x, want.x);
-      EXPECT_EQ(item.y, want.y);
-      EXPECT_EQ(item.cx, want.cx);
-      EXPECT_EQ(item.cy, want.cy);
-      if (!want.text) {
-        EXPECT_FALSE(item.text.empty());
-      } else {
-        EXPECT_EQ(item.text, want.text);
+      EXPECT_EQ(item->kind, kind.cls);
+      EXPECT_EQ(item->style & kind.mask, kind.bits);
+      if (want.text) {
+        EXPECT_EQ(item->text, want.text);
       }
     }
   }

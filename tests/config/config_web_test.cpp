@@ -77,7 +77,7 @@ TEST(ConfigureDialogWeb, OpensTheProductAndSupportPagesOrSaysItCannot) {
   const std::string support_run = "\"" TEST_SUPPORT_PAGE "\"\r\n";
 
   {
-    // Without a content file, button 1021 still opens the product page it
+    // Without a content file, the product page button still opens the product page it
     // is captioned for, and never hands the shell an empty address.
     TestSaver saver(TestSaverProgram());
     HostWindow host;

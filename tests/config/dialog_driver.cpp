@@ -76,7 +76,7 @@ std::vector<std::string> TestSaver::ControlPanelRuns() const {
   return runs;
 }
 
-std::string SettingsKey(const std::string &title) { return content::kSettingsKeyPrefix + title; }
+std::string SettingsKey(const std::string &title) { return kSettingsRoot + title; }
 
 bool KeyExists(HKEY root, const std::string &path) {
   HKEY key;

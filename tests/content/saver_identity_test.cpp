@@ -133,12 +133,11 @@ TEST(ResolveDataFolder, CandidatesInTheirOrderOfPreference) {
     } else {
       EXPECT_EQ(LongForm(got), Lower(k.expected));
     }
-    // Looking for an install location leaves an empty uninstall key behind,
-    // as an installer's own key would be, when the common folder is absent.
+    // Looking for an install location leaves no uninstall key behind.
     HKEY h;
     bool key_exists = RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) == 0;
     if (key_exists) RegCloseKey(h);
-    EXPECT_EQ(key_exists, k.common == Case::None || k.install_location != std::string(""));
+    EXPECT_EQ(key_exists, !k.install_location || k.install_location[0]);
   }
   fixture::RemoveTree(common);
   fixture::DeleteKeyTree(HKEY_LOCAL_MACHINE, key);
@@ -155,7 +154,7 @@ TEST(SaverDataPath, FolderNameAndExtension) {
 class SoundSetting : public testing::Test {
  protected:
   std::string title = fixture::UniqueName("Sound Saver ");
-  std::string key = std::string(content::kSettingsKeyPrefix) + title;
+  std::string key = std::string(kSettingsRoot) + title;
   void TearDown() override { fixture::DeleteKeyTree(HKEY_CURRENT_USER, key); }
   void Store(const void *data, DWORD size, DWORD type) {
     HKEY h;
@@ -209,7 +208,7 @@ TEST_F(SoundSetting, TitlesWithoutAKeyPathStoreNothing) {
     EXPECT_FALSE(WriteSoundSetting(t.c_str(), 0));
   }
   HKEY h;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, content::kSettingsKeyPrefix, 0, KEY_READ, &h) == 0) {
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsRoot, 0, KEY_READ, &h) == 0) {
     EXPECT_NE(RegQueryValueExA(h, "Sound", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS)
         << "nothing is stored under the bare prefix";
     RegCloseKey(h);

@@ -7,14 +7,28 @@
 // header says; when it fails, the file is empty or whole, never half
 // written. A written picture then goes through the header reader and the
 // block arithmetic of the loader, as in the scene window.
+//
+// Decoding costs time in proportion to the picture's size, which the header
+// states and the fuzzer soon learns to raise, and so do markers that run
+// past the data's end: the whole search then went into a few slow inputs.
+// So each stream is first read in memory by the same library, its header
+// and every scan up to the end marker, without making rows: one that claims
+// more than kMaxPixels, reads too far past its end or has too many scans
+// goes no further. Every decoding path
+// (markers, scans of every kind, sampling, colour spaces) is reached by
+// small pictures as well as by large ones.
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <jpeglib.h>
+#include <jerror.h>
 
 #include "dib_reader.h"
 #include "jpeg_extract.h"
@@ -29,6 +43,73 @@ uint32_t LE16(const uint8_t *p) { return p[0] | (uint32_t)p[1] << 8; }
 uint32_t LE32(const uint8_t *p) { return LE16(p) | LE16(p + 2) << 16; }
 
 void *Allocate(uint32_t size) { return calloc(1, size); }
+
+// 64 x 64 pixels: four by four MCUs of the largest sampling, time for
+// thousands of pictures a second.
+constexpr unsigned long long kMaxPixels = 64 * 64;
+// Past the end of the data the library's source hands out one made-up end
+// marker of two bytes per read, so a marker whose length runs thousands of
+// bytes past the end is skipped in as many reads of the extraction's file
+// stream, each a system call: more of them only repeat the same steps, at
+// the cost of the fuzzer's time.
+constexpr int kMaxEndsMet = 16;
+// Each scan derives its tables anew; a usual progressive stream has about
+// ten, and more of them only repeat the same steps.
+constexpr int kMaxScans = 16;
+
+struct TrialErrors {
+  jpeg_error_mgr pub;
+  jmp_buf resume;
+  int ends_met, scans;
+  volatile bool too_slow;
+};
+
+void TrialExit(j_common_ptr cinfo) { longjmp(((TrialErrors *)cinfo->err)->resume, 1); }
+
+// Every warning and trace message comes through here, whatever the trace
+// level.
+void CountSteps(j_common_ptr cinfo, int level) {
+  TrialErrors *err = (TrialErrors *)cinfo->err;
+  const int code = err->pub.msg_code;
+  if ((level < 0 && code == JWRN_JPEG_EOF && ++err->ends_met > kMaxEndsMet) ||
+      (code == JTRC_SOS && ++err->scans > kMaxScans)) {
+    err->too_slow = true;
+    longjmp(err->resume, 1);
+  }
+}
+
+// Whether the stream at the start of bytes is worth extracting: read in
+// memory to its end marker, its header claims at most kMaxPixels, and it
+// needs at most kMaxEndsMet reads past its end and kMaxScans scans. A
+// stream the library refuses on the way is extracted too: the extraction's
+// own failure is what is fuzzed then, and it comes as early.
+bool WorthExtracting(const uint8_t *bytes, size_t size) {
+  jpeg_decompress_struct cinfo;
+  TrialErrors err;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = TrialExit;
+  err.pub.emit_message = CountSteps;
+  err.ends_met = err.scans = 0;
+  err.too_slow = false;
+  if (setjmp(err.resume)) {
+    jpeg_destroy_decompress(&cinfo);
+    return !err.too_slow;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, bytes, (unsigned long)size);
+  jpeg_read_header(&cinfo, TRUE);
+  if ((unsigned long long)cinfo.image_width * cinfo.image_height > kMaxPixels) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  // Every scan taken in, up to the end marker, without making a row.
+  cinfo.buffered_image = TRUE;
+  jpeg_start_decompress(&cinfo);
+  while (jpeg_consume_input(&cinfo) != JPEG_REACHED_EOI) {
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
 
 void CheckBmp(const std::string &bmp) {
   const uint8_t *b = (const uint8_t *)bmp.data();
@@ -59,13 +140,6 @@ void CheckBmp(const std::string &bmp) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  // The library's memory manager holds the whole picture in memory. Bounded
-  // here (2 MB, pictures of about 700 000 pixels), a header that claims a
-  // larger picture fails through the error exit at once, as running out of
-  // memory does in the 32-bit saver, and the fuzzer spends its time on the
-  // streams' structure rather than on decoding pixels. JPEGMEM set outside
-  // takes precedence.
-  setenv("JPEGMEM", "2M", 0);
   data_fd = memfd_create("data", 0);
   bmp_fd = memfd_create("bmp", 0);
   if (data_fd < 0 || bmp_fd < 0) abort();
@@ -77,6 +151,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
   const int32_t offset = (int32_t)LE16(data);
+  if ((size_t)offset < size - 2 && !WorthExtracting(data + 2 + offset, size - 2 - offset)) return 0;
   if (ftruncate(data_fd, 0) != 0 || ftruncate(bmp_fd, 0) != 0) abort();
   if (pwrite(data_fd, data + 2, size - 2, 0) != (ssize_t)(size - 2)) abort();
 

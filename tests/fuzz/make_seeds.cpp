@@ -1,7 +1,9 @@
-// make_fuzz_seeds CORPUS: writes the checked-in seeds of the picture and
-// install-log fuzzers into CORPUS/<target>/, made by our own encoder and
-// writers: JPEG streams of each kind the decoder meets, the BMP files the
-// extraction writes and bitmaps of every header kind, and install logs.
+// make_fuzz_seeds CORPUS: writes the checked-in seeds of the picture,
+// install-log and EXIF orientation fuzzers and of the look inside a saver
+// into CORPUS/<target>/, made by our own encoder and writers: JPEG streams of
+// each kind the decoder meets, the BMP files the extraction writes and
+// bitmaps of every header kind, install logs, EXIF segments, and content
+// files from their banner on.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "bmp_builder.h"
 #include "jpeg_extract.h"
 #include "jpeg_fixture.h"
+#include "photo_fixture.h"
 #include "picture_files.h"
 #include "saver_writer.h"
 
@@ -150,7 +153,52 @@ void InstallLogSeeds() {
   Seed(t, "dots-and-backslashes", std::string(1, '\x03') + "\\..\\.\r\n....\r\n\\\\\r\n.\\.\r\n");
 }
 
+// Content files as the look inside a saver's fuzzer takes them: from the
+// banner on, the authoring area left out.
+void SaverInfoSeeds() {
+  const std::string t = "fuzz_saver_info";
+  auto seed = [&](const std::string &name, const writer::SaverContent &c) {
+    Seed(t, name, writer::LayOutSaverData(c).substr(content::kBannerOffset));
+  };
+  JpegOptions progressive;
+  progressive.progressive = true;
+  JpegOptions arithmetic;
+  arithmetic.arithmetic = true;
+  writer::SaverContent c;
+  c.banner = "Reef";
+  c.title = "Seed";
+  c.description = "Two pictures";
+  c.settings.PictureCount = 2;
+  c.settings.ExtraCopies = 1;
+  c.settings.DistanceIndex = 2;
+  c.settings.SpinStepY = 2;
+  c.pictures = {Jpeg(8, 8), Jpeg(16, 8, progressive)};
+  seed("panel", c);
+  c.settings.PictureCount = 5;
+  c.settings.MainOrbits = 1;
+  c.pictures = {Jpeg(8, 8, arithmetic), "", Jpeg(8, 8, {}, Space::Gray), Jpeg(8, 8, {}, Space::Cmyk),
+                Jpeg(4, 4)};
+  seed("pyramid-with-an-empty-slot", c);
+  c.banner.clear();
+  c.title.clear();
+  c.settings.PictureCount = 7;
+  c.settings.DistanceIndex = -1;
+  c.pictures = {Jpeg(4, 4), Jpeg(4, 4).substr(0, 100)};
+  seed("out-of-range-and-cut", c);
+}
+
 }  // namespace
+
+// EXIF segments of both byte orders, with each orientation and without
+// the tag, and one cut inside its first directory.
+void ExifOrientationSeeds() {
+  const std::string t = "fuzz_exif_orientation";
+  for (bool big : {false, true}) {
+    const std::string order = big ? "mm" : "ii";
+    for (int o : {0, 1, 6, 8}) Seed(t, order + "-orientation-" + std::to_string(o), fixture::ExifPayload(o, big));
+    Seed(t, order + "-cut", fixture::ExifPayload(6, big).substr(0, 30));
+  }
+}
 
 int main(int argc, char **argv) {
   if (argc != 2) {
@@ -161,5 +209,7 @@ int main(int argc, char **argv) {
   JpegExtractSeeds();
   DibLoaderSeeds(corpus);
   InstallLogSeeds();
+  SaverInfoSeeds();
+  ExifOrientationSeeds();
   return 0;
 }

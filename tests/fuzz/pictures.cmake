@@ -36,4 +36,4 @@ target_sources(fuzz_jpeg_extract PRIVATE ${pictures_dir}/jpeg_extract.cpp
                ${pictures_dir}/dib_reader.cpp ${pictures_dir}/dib_header.cpp)
 target_include_directories(fuzz_jpeg_extract PRIVATE ${pictures_dir})
 
-orvell_fuzz(fuzz_dib_loader dib_loader_fuzz.cpp pictures_core)
+orvell_fuzz(fuzz_dib_loader dib_loader_fuzz.cpp pictures_logic)

@@ -5,5 +5,5 @@ add_executable(make_fuzz_seeds make_seeds.cpp
                ${CMAKE_SOURCE_DIR}/tests/pictures/picture_files.cpp)
 target_include_directories(make_fuzz_seeds PRIVATE ${CMAKE_SOURCE_DIR}/tests/pictures)
 target_compile_definitions(make_fuzz_seeds PRIVATE JPEG_TEST_IMAGES="")
-target_link_libraries(make_fuzz_seeds PRIVATE pictures_core test_support saver_writer)
+target_link_libraries(make_fuzz_seeds PRIVATE pictures_logic test_support saver_writer)
 orvell_warnings(make_fuzz_seeds)

@@ -1,4 +1,4 @@
-// A saver's whole life with the real programs only: made by makesaver from
+// A saver's whole life with the real programs only: made by makesaver.exe from
 // photographs and two songs, installed by installsaver, run full screen and
 // in a preview host, configured, run again without sound, and removed by
 // the uninstaller from its uninstall entry.
@@ -21,19 +21,6 @@ namespace {
 
 constexpr DWORD kWaitMs = 30000;
 constexpr char kUninstallRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
-// The machine's own path of a Windows path, for the native makesaver.
-std::string UnixPath(const std::string &path) {
-  using ToUnix = char *(CDECL *)(const WCHAR *);
-  auto to_unix = (ToUnix)(void *)GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name");
-  if (!to_unix) return "";
-  WCHAR wide[MAX_PATH];
-  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH);
-  char *unix_path = to_unix(wide);
-  std::string result = unix_path ? unix_path : "";
-  HeapFree(GetProcessHeap(), 0, unix_path);
-  return result;
-}
 
 std::string Quoted(const std::string &s) { return "\"" + s + "\""; }
 
@@ -109,7 +96,7 @@ std::vector<std::string> Photographs(const fixture::ScratchFolder &scratch) {
 
 // The songs' list box is there while music plays.
 bool MusicPlays(HWND saver) {
-  HWND scene = harness::FindChild(saver, "3DOpenGLWnd");
+  HWND scene = harness::FindChild(saver, harness::kSceneClass);
   return scene && FindWindowExA(scene, nullptr, "LISTBOX", "For Songs") != nullptr;
 }
 
@@ -117,29 +104,21 @@ TEST(SaverLife, MadeInstalledRunConfiguredAndRemoved) {
   fixture::ScratchFolder scratch("life");
   const std::string name = fixture::UniqueName("Life Saver ");
 
-  // Made: the photographs, two songs and the program, laid out by makesaver.
-  const std::string made = scratch / "made";
-  ASSERT_TRUE(CreateDirectoryA(made.c_str(), nullptr));
-  std::string command = fixture::Deliverable("makesaver") + " --folder " + Quoted(UnixPath(made)) +
-                        " --name " + Quoted(name) + " --program " +
-                        Quoted(UnixPath(fixture::Deliverable("ORVELL.scr"))) +
+  // Made: the photographs, two songs and the program, laid out by
+  // makesaver.exe in a folder it makes, with a space in its path.
+  const std::string made = scratch / "made here";
+  std::string command = Quoted(fixture::Deliverable("makesaver.exe")) + " --folder " +
+                        Quoted(made) + " --name " + Quoted(name) +
                         " --banner \"A whole life\" --copies 1 --spin 1,2,0";
-  for (const std::string &photo : Photographs(scratch)) command += " --picture " + Quoted(UnixPath(photo));
+  for (const std::string &photo : Photographs(scratch)) command += " --picture " + Quoted(photo);
   for (int i = 0; i < 2; i++) {
     std::string song = scratch / ("song" + std::to_string(i) + ".wav");
     fixture::WriteFile(song, fixture::WavSong(1500));
-    command += " --song " + Quoted(UnixPath(song));
+    command += " --song " + Quoted(song);
   }
-  // A native program: Wine starts it as one, passes it the arguments and
-  // does not wait for it, so the test waits for its last file, whole.
-  const std::string last_song = made + "\\juk00002.wav";
-  const size_t song_size = fixture::WavSong(1500).size();
-  fixture::RunProcess(command, kWaitMs);
-  ASSERT_TRUE(harness::WaitUntil([&] {
-    std::string bytes;
-    return fixture::ReadFile(last_song, &bytes) && bytes.size() == song_size;
-  }, kWaitMs)) << command;
+  ASSERT_EQ(fixture::RunProcess(command, kWaitMs), 0) << command;
   ASSERT_TRUE(fixture::FileExists(made + "\\" + name + ".dat"));
+  ASSERT_TRUE(fixture::FileExists(made + "\\" + name + ".scr"));
 
   // Installed.
   const std::string installed = RunForOutput(fixture::Deliverable("installsaver.exe") + " \"" +
@@ -157,7 +136,7 @@ TEST(SaverLife, MadeInstalledRunConfiguredAndRemoved) {
     harness::SaverProcess run(saver, "/s");
     HWND window = harness::WaitForFullScreenSaver(run.pid(), kWaitMs);
     ASSERT_NE(window, nullptr);
-    RECT scene = harness::RectInParent(harness::FindChild(window, "3DOpenGLWnd"));
+    RECT scene = harness::RectInParent(harness::FindChild(window, harness::kSceneClass));
     const int line = harness::BannerLineHeight("A whole life");
     EXPECT_EQ(scene.bottom, GetSystemMetrics(SM_CYSCREEN) - line);
     EXPECT_TRUE(harness::WaitUntil([&] { return MusicPlays(window); }, kWaitMs));
@@ -178,8 +157,8 @@ TEST(SaverLife, MadeInstalledRunConfiguredAndRemoved) {
     harness::SaverProcess preview(saver, "/p " + std::to_string((UINT_PTR)host.handle()));
     HWND child = nullptr;
     ASSERT_TRUE(harness::WaitUntil([&] {
-      child = harness::FindChild(host.handle(), "WindowsScreenSaverClass");
-      return child && harness::FindChild(child, "3DOpenGLWnd");
+      child = harness::FindChild(host.handle(), harness::kSaverClass);
+      return child && harness::FindChild(child, harness::kSceneClass);
     }, kWaitMs));
     EXPECT_EQ(harness::WindowText(child), "Preview");
     harness::Pump(500);

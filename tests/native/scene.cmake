@@ -1,6 +1,5 @@
-# The scene's Win32-free logic: angles, view, placements, palette colours
+# The scene's Win32-free logic: angles, view, placements, palette colours,
 # the face tables and the texture side bound.
-include(${CMAKE_SOURCE_DIR}/scene/scene_logic.cmake)
 orvell_test(native_scene_tests
   ../scene/scene_math_test.cpp
   ../scene/palette_entries_test.cpp

@@ -1,2 +1,13 @@
-orvell_test(native_makesaver_tests ../tools/makesaver_test.cpp LIBS saver_writer)
-target_compile_definitions(native_makesaver_tests PRIVATE MAKESAVER="$<TARGET_FILE:makesaver>")
+# makesaver's table of cases against the native command (the same cases run
+# against makesaver.exe under Wine, tests/tools).
+orvell_test(native_makesaver_tests ../tools/makesaver_test.cpp ../tools/maker_runner.cpp
+            ../tools/stored_memory_test.cpp LIBS saver_writer pictures_logic)
+target_compile_definitions(native_makesaver_tests PRIVATE
+    MAKESAVER="$<TARGET_FILE:makesaver>")
+orvell_jpeg_test_images(native_makesaver_tests)
+target_include_directories(native_makesaver_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/tools)
+add_dependencies(native_makesaver_tests makesaver)
+
+orvell_test(native_saver_info_tests ../tools/saver_info_test.cpp LIBS saver_info saver_writer)
+target_compile_definitions(native_saver_info_tests PRIVATE MAKESAVER="$<TARGET_FILE:makesaver>")
+orvell_jpeg_test_images(native_saver_info_tests)

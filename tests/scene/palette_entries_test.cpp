@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
 namespace {
 
 using scene::kNeedPaletteFlag;
@@ -27,26 +31,50 @@ void ExpectEntries(const PaletteColors &colors, std::initializer_list<Entry> ent
   }
 }
 
-TEST(PaletteEntries, Layout332HasRampsAndFixedColours) {
+// The colours Windows keeps in every palette (its twenty static colours):
+// with each of them in the scene's palette, the desktop around the saver
+// keeps its colours on an 8-bit display.
+constexpr scene::PaletteColor kSystemColours[20] = {
+    {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+    {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+    {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+    {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
+};
+
+bool Same(const scene::PaletteColor &a, const scene::PaletteColor &b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+// Level l of a channel of n bits, evenly spread over 0 to 255.
+int RampLevel(int level, int bits) { return (level * 255 + ((1 << bits) - 1) / 2) / ((1 << bits) - 1); }
+
+// The 3-3-2 palette is the even colour cube but where it holds a system
+// colour the cube lacks: there, and only there, that colour stands in for
+// the cube's nearby one, so every system colour is in the palette.
+TEST(PaletteEntries, Layout332HoldsTheCubeAndEverySystemColour) {
   PaletteColors colors;
   ASSERT_EQ(scene::ComputePaletteColors(kLayout332, &colors), 1);
-  ExpectEntries(colors, {
-                            {0, 0, 0, 0},         {255, 255, 255, 255}, {7, 255, 0, 0},
-                            {56, 0, 255, 0},      {192, 0, 0, 255},     {1, 36, 0, 0},
-                            {8, 0, 36, 0},        {128, 0, 0, 170},     {174, 219, 182, 170},
-                            {3, 128, 0, 0},       {24, 0, 128, 0},      {27, 128, 128, 0},
-                            {64, 0, 0, 128},      {67, 128, 0, 128},    {88, 0, 128, 128},
-                            {173, 192, 192, 192}, {181, 192, 220, 192}, {236, 166, 202, 240},
-                            {247, 255, 251, 240}, {164, 160, 160, 164}, {91, 128, 128, 128},
-                        });
-  // The fixed colours are the only entries off the ramps.
-  int off_ramp = 0;
+  int replaced = 0;
   for (int i = 0; i < scene::kPaletteSize; ++i) {
-    const scene::PaletteColor &c = colors[i];
-    off_ramp += c.red != scene::kRamp3[i & 7] || c.green != scene::kRamp3[(i >> 3) & 7] ||
-                c.blue != scene::kRamp2[i >> 6];
+    const scene::PaletteColor cube = {(uint8_t)RampLevel(i & 7, 3),
+                                      (uint8_t)RampLevel((i >> 3) & 7, 3),
+                                      (uint8_t)RampLevel(i >> 6, 2)};
+    if (Same(colors[i], cube)) continue;
+    replaced++;
+    SCOPED_TRACE(testing::Message() << "entry " << i);
+    EXPECT_TRUE(std::any_of(std::begin(kSystemColours), std::end(kSystemColours),
+                            [&](const scene::PaletteColor &c) { return Same(c, colors[i]); }))
+        << "only system colours replace the cube's";
+    EXPECT_LE(std::abs(colors[i].red - cube.red), 40);
+    EXPECT_LE(std::abs(colors[i].green - cube.green), 40);
+    EXPECT_LE(std::abs(colors[i].blue - cube.blue), 64) << "near the colour it replaces";
   }
-  EXPECT_EQ(off_ramp, 12);
+  EXPECT_EQ(replaced, 12) << "the twelve system colours that the cube lacks";
+  for (const scene::PaletteColor &system : kSystemColours) {
+    EXPECT_TRUE(std::any_of(colors.begin(), colors.end(),
+                            [&](const scene::PaletteColor &c) { return Same(c, system); }))
+        << (int)system.red << "," << (int)system.green << "," << (int)system.blue;
+  }
 }
 
 TEST(PaletteEntries, OtherEightBitLayoutsFollowRampsAlone) {

@@ -30,7 +30,7 @@ void RegisterClasses() {
   scene.lpfnWndProc = CountingProc;
   scene.hInstance = GetModuleHandleA(nullptr);
   scene.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
-  scene.lpszClassName = "3DOpenGLWnd";
+  scene.lpszClassName = fixture::kSceneClass;
   RegisterClassA(&scene);
   WNDCLASSA host = {};
   host.lpfnWndProc = HostProc;
@@ -91,7 +91,7 @@ HWND SceneHost::Open(int width, bool preview, int height) {
   if (preview)
     parent = middle = CreateWindowExA(0, "SceneTestHost", "", WS_CHILD | WS_VISIBLE, 0, 0, width,
                                       kHeight, host_, nullptr, nullptr, nullptr);
-  scene = CreateWindowExA(0, "3DOpenGLWnd", "",
+  scene = CreateWindowExA(0, fixture::kSceneClass, "",
                           WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                           0, 0, width, kHeight, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
   return scene;
@@ -108,7 +108,7 @@ int SceneHost::FramesIn(DWORD ms) {
   return paints - before;
 }
 
-fixture::Rgb SceneHost::Centre() {
+fixture::Rgb SceneHost::Pixel(int dx, int dy) {
   UpdateWindow(scene);
   RedrawWindow(scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   HDC dc = GetDC(scene);
@@ -117,7 +117,7 @@ fixture::Rgb SceneHost::Centre() {
   RECT r;
   GetClientRect(scene, &r);
   unsigned char px[4] = {};
-  glReadPixels(r.right / 2, r.bottom / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glReadPixels(r.right / 2 + dx, r.bottom / 2 + dy, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(scene, dc);
   return {px[0], px[1], px[2]};

@@ -34,8 +34,10 @@ class SceneHost {
   HWND Open(int width = 400, bool preview = false, int height = 400);
   // Pumps messages for ms and returns how many frames the window painted.
   int FramesIn(DWORD ms);
-  // The centre pixel of a frame drawn now.
-  fixture::Rgb Centre();
+  // The centre pixel of a frame drawn now, or the pixel dx right of and dy
+  // above it.
+  fixture::Rgb Centre() { return Pixel(0, 0); }
+  fixture::Rgb Pixel(int dx, int dy);
   // Destroys the windows; true when the scene window released its context,
   // timer, pictures and bitmaps on the way.
   bool Close();

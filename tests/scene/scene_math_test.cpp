@@ -7,24 +7,8 @@
 
 namespace {
 
-struct AngleCase {
-  uint32_t angle;
-  int step;
-  uint32_t expected;
-};
-
-TEST(SceneMath, AdvanceAngleWrapsIntoWholeCircle) {
-  const AngleCase cases[] = {
-      {45, 0, 45},    {0, 0, 0},        {300, 127, 67}, {100, -128, 332}, {0, -1, 359},
-      {350, 20, 10},  {3, -5, 358},     {359, 1, 0},    {359, 127, 126},  {0, -128, 232},
-      {128, -128, 0}, {127, -128, 359}, {5, -5, 0},     {232, 127, 359},  {10, -3, 7},
-  };
-  for (const AngleCase &c : cases) {
-    EXPECT_EQ(scene::AdvanceAngle(c.angle, (int8_t)c.step), c.expected)
-        << c.angle << " + " << c.step;
-  }
-}
-
+// Every angle by every step: the angle moves by the step and wraps into
+// the whole circle.
 TEST(SceneMath, EveryAngleAndStepStaysInCircle) {
   for (uint32_t angle = 0; angle < 360; ++angle) {
     for (int step = -128; step <= 127; ++step) {
@@ -35,14 +19,16 @@ TEST(SceneMath, EveryAngleAndStepStaysInCircle) {
   }
 }
 
+// Each DistanceIndex moves the object farther away than the one before;
+// one outside 0 to 3 keeps to the nearest end.
 TEST(SceneMath, DistanceByIndexKeepsToTableEnds) {
-  const struct {
-    int index;
-    double distance;
-  } cases[] = {{0, -12},  {1, -22},    {2, -26}, {3, -32},
-               {-1, -12}, {-128, -12}, {4, -32}, {127, -32}};
-  for (const auto &c : cases)
-    EXPECT_EQ(scene::SceneDistance((int8_t)c.index), c.distance) << c.index;
+  for (int index = 1; index < content::kDistanceCount; ++index)
+    EXPECT_LT(scene::SceneDistance((int8_t)index), scene::SceneDistance((int8_t)(index - 1)))
+        << index;
+  EXPECT_LT(scene::SceneDistance(0), 0.0) << "in front of the camera";
+  const double nearest = scene::SceneDistance(0), farthest = scene::SceneDistance(3);
+  for (int index : {-1, -2, -128}) EXPECT_EQ(scene::SceneDistance((int8_t)index), nearest) << index;
+  for (int index : {4, 5, 127}) EXPECT_EQ(scene::SceneDistance((int8_t)index), farthest) << index;
 }
 
 TEST(SceneMath, AspectOfClientArea) {

@@ -236,7 +236,7 @@ TEST_F(SceneWindowTest, SongsOnlyFullScreenWithSoundOn) {
   for (const Case &k : cases) {
     SCOPED_TRACE(k.what);
     writer::SaverContent c = Content({kRed});
-    std::string key = std::string(content::kSettingsKeyPrefix) + c.title;
+    std::string key = std::string(kSettingsRoot) + c.title;
     if (k.sound >= 0) {
       HKEY h;
       RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,

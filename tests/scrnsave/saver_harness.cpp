@@ -49,7 +49,7 @@ SaverProcess::~SaverProcess() {
   if (!info_.hProcess) return;
   if (Running()) {
     TerminateProcess(info_.hProcess, 1);
-    WaitForExit(5000);
+    WaitForExit(kEndTimeout);
   }
   CloseHandle(info_.hProcess);
 }
@@ -139,8 +139,8 @@ HWND WaitForFullScreenSaver(DWORD pid, DWORD timeout_ms) {
   HWND saver = nullptr;
   WaitUntil(
       [&] {
-        saver = FindTopWindow(pid, "WindowsScreenSaverClass");
-        return saver && IsWindowVisible(saver) && FindChild(saver, "3DOpenGLWnd") &&
+        saver = FindTopWindow(pid, kSaverClass);
+        return saver && IsWindowVisible(saver) && FindChild(saver, kSceneClass) &&
                GetForegroundWindow() == saver;
       },
       timeout_ms);

@@ -15,6 +15,12 @@
 
 namespace harness {
 
+using fixture::kSaverClass;
+using fixture::kSceneClass;
+// How long a saver may take to show its windows, and to end once it is told.
+constexpr DWORD kStartTimeout = 15000;
+constexpr DWORD kEndTimeout = 5000;
+
 // A saver laid out as the authoring tool leaves it: "<unique> Reef.scr", a
 // copy of program, beside "<unique> Reef.dat" made from content, in a
 // scratch folder of its own.

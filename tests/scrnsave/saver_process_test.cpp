@@ -12,10 +12,10 @@ namespace {
 using harness::SaverCopy;
 using harness::SaverProcess;
 
-constexpr char kSaverClass[] = "WindowsScreenSaverClass";
+using harness::kSaverClass;
 constexpr char kDialogClass[] = "#32770";
-constexpr DWORD kStartTimeout = 15000;
-constexpr DWORD kEndTimeout = 5000;
+using harness::kStartTimeout;
+using harness::kEndTimeout;
 
 LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);

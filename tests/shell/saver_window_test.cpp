@@ -12,10 +12,10 @@ namespace {
 using harness::SaverCopy;
 using harness::SaverProcess;
 
-constexpr char kSaverClass[] = "WindowsScreenSaverClass";
-constexpr char kSceneClass[] = "3DOpenGLWnd";
-constexpr DWORD kStartTimeout = 15000;
-constexpr DWORD kEndTimeout = 5000;
+using harness::kSaverClass;
+using harness::kSceneClass;
+using harness::kStartTimeout;
+using harness::kEndTimeout;
 constexpr char kBanner[] = "WWWW Reef & coral";
 
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }

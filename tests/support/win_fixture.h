@@ -10,6 +10,10 @@
 
 namespace fixture {
 
+// The window classes of the saver window and of the scene window in it.
+constexpr char kSaverClass[] = "WindowsScreenSaverClass";
+constexpr char kSceneClass[] = "3DOpenGLWnd";
+
 // A folder of its own for one test, under the temporary folder, removed
 // with everything in it when the object goes.
 class ScratchFolder {

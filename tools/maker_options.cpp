@@ -1,0 +1,205 @@
+#include "maker_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "saver_info.h"
+
+namespace maker {
+namespace {
+
+// A whole number in [lo, hi] stored in *target; false, leaving it, otherwise.
+bool SetNumber(const char *text, int lo, int hi, int8_t *target) {
+  char *end = nullptr;
+  const long v = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v < lo || v > hi) return false;
+  *target = (int8_t)v;
+  return true;
+}
+
+// "X,Y,Z", each a whole number of -128 to 127. Nothing is stored unless all
+// three are.
+bool SetSpin(const char *text, content::SceneSettings *s) {
+  std::string fields = text;
+  int8_t xyz[3];
+  size_t begin = 0;
+  for (int i = 0; i < 3; i++) {
+    size_t end = fields.size();
+    if (i < 2) {
+      end = fields.find(',', begin);
+      if (end == std::string::npos) return false;
+      fields[end] = '\0';
+    }
+    if (!SetNumber(fields.c_str() + begin, -128, 127, &xyz[i])) return false;
+    begin = end + 1;
+  }
+  s->SpinStepX = xyz[0];
+  s->SpinStepY = xyz[1];
+  s->SpinStepZ = xyz[2];
+  return true;
+}
+
+int RunInfo(const char *path) { return ShowSaverInfo(path, stdout); }
+
+int RunHelp(const char *) {
+  fputs(MakerHelp().c_str(), stdout);
+  return 0;
+}
+
+// The targets an option's value goes to.
+using R = MakerRequest;
+using S = content::SceneSettings;
+using C = writer::SaverContent;
+
+template <std::string R::*field>
+bool Text(R &r, const char *v) {
+  r.*field = v;
+  return true;
+}
+template <std::string C::*field>
+bool ContentText(R &r, const char *v) {
+  r.content.*field = v;
+  return true;
+}
+template <std::vector<std::string> R::*list>
+bool Append(R &r, const char *v) {
+  (r.*list).push_back(v);
+  return true;
+}
+template <bool R::*flag>
+bool Flag(R &r, const char *) {
+  return r.*flag = true;
+}
+template <int8_t S::*setting>
+bool SettingOn(R &r, const char *) {
+  r.content.settings.*setting = 1;
+  return true;
+}
+template <int8_t S::*setting, int lo, int hi>
+bool Setting(R &r, const char *v) {
+  return SetNumber(v, lo, hi, &(r.content.settings.*setting));
+}
+bool Title(R &r, const char *v) {
+  r.title = v;
+  return r.have_title = true;
+}
+bool Spin(R &r, const char *v) { return SetSpin(v, &r.content.settings); }
+
+constexpr MakerOption kOptions[] = {
+    {"--out", "FILE", nullptr, "the content file to write", Text<&R::out>, nullptr},
+    {"--folder", "DIR", nullptr, "the saver folder to lay out (made when missing)",
+     Text<&R::folder>, nullptr},
+    {"--name", "NAME", nullptr, "the saver's file name (NAME.scr, NAME.dat)", Text<&R::name>,
+     nullptr},
+    {"--program", "FILE", nullptr,
+     "the saver program to copy (default: ORVELL.scr\nbeside this tool)", Text<&R::program>,
+     nullptr},
+    {"--title", "TEXT", nullptr,
+     "the name users see; also names the settings key\n(default: NAME)", Title, nullptr},
+    {"--description", "TEXT", nullptr, "the description shown by the configuration dialog",
+     ContentText<&C::description>, nullptr},
+    {"--banner", "TEXT", nullptr, "the text scrolled along the bottom (default: none)",
+     ContentText<&C::banner>, nullptr},
+    {"--picture", "FILE", nullptr,
+     "a JPEG picture; up to 6, in face order. 1 to 4\n"
+     "give a panel, 5 a pyramid, 6 a cube. Each is stored\n"
+     "upright as its orientation tag asks, turned without\n"
+     "loss; a turn that cannot move the partial block at\n"
+     "an edge drops it (at most 15 pixels), as trimming\n"
+     "does. Progressive and arithmetic-coded pictures are\n"
+     "stored as baseline streams with the same pixels",
+     Append<&R::picture_paths>, nullptr},
+    {"--keep-metadata", nullptr, nullptr,
+     "keep the pictures' EXIF, XMP, IPTC, comments and\n"
+     "thumbnails (default: dropped; they may hold the\n"
+     "place a photo was taken and the camera's serial)",
+     Flag<&R::keep_metadata>, nullptr},
+    {"--copies", "N", "0", "extra orbiting copies, 0 to 2", Setting<&S::ExtraCopies, 0, 2>,
+     nullptr},
+    // Any distance a byte holds is read; the content check names the range.
+    {"--distance", "N", "1", "distance index 0 (near) to 3 (far)",
+     Setting<&S::DistanceIndex, -128, 127>, nullptr},
+    {"--orbit", nullptr, nullptr, "the main object circles on its orbit",
+     SettingOn<&S::MainOrbits>, nullptr},
+    {"--orbit-step", "N", "1", "degrees per tick on the orbit",
+     Setting<&S::OrbitStep, -128, 127>, nullptr},
+    {"--spin", "X,Y,Z", "1,2,0", "degrees per tick about each axis", Spin, nullptr},
+    {"--slow", nullptr, nullptr, "advance every 1200 ms instead of every 25 ms",
+     SettingOn<&S::SlowTimer>, nullptr},
+    {"--song", "FILE", nullptr, "a song (.wav, .mp3, ...); repeatable, needs --folder",
+     Append<&R::songs>, nullptr},
+    {"--shuffle", nullptr, nullptr, "play the songs shuffled instead of sorted",
+     Flag<&R::shuffle>, nullptr},
+    {"--info", "FILE|DIR", nullptr,
+     "what a saver's content file gives the saver, instead\n"
+     "of making one; exit 1 when something will not show,\n"
+     "2 when it cannot be read",
+     nullptr, RunInfo},
+    {"--help", nullptr, nullptr, "this text", nullptr, RunHelp},
+};
+
+const MakerOption *FindOption(const char *name) {
+  if (!strcmp(name, "-h")) name = "--help";
+  for (const MakerOption &o : kOptions)
+    if (!strcmp(o.name, name)) return &o;
+  return nullptr;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseMakerOptions(int argc, char **argv, MakerRequest *request) {
+  ParsedCommandLine parsed;
+  for (const MakerOption &o : kOptions)
+    if (o.fallback) o.set(*request, o.fallback);
+  for (int i = 1; i < argc; i++) {
+    const MakerOption *o = FindOption(argv[i]);
+    if (!o) {
+      parsed.error = std::string("unknown option ") + argv[i] + " (see --help)";
+      return parsed;
+    }
+    const char *value = nullptr;
+    if (o->value_name) {
+      if (i + 1 >= argc) {
+        parsed.error = std::string("option ") + o->name + " needs a value (see --help)";
+        return parsed;
+      }
+      value = argv[++i];
+    }
+    if (o->run) {
+      parsed.action = o;
+      parsed.action_value = value;
+      return parsed;
+    }
+    if (!o->set(*request, value)) {
+      parsed.error = std::string("bad value '") + value + "' for " + o->name;
+      return parsed;
+    }
+  }
+  return parsed;
+}
+
+std::string MakerHelp() {
+  std::string text =
+      "usage: makesaver [options] --out FILE.dat\n"
+      "       makesaver [options] --folder DIR --name NAME\n"
+      "       makesaver --info FILE.dat|DIR\n"
+      "\n"
+      "Writes a saver's content file. With --folder, also copies the saver\n"
+      "program to DIR/NAME.scr and the songs to DIR/jukNNNNN.EXT.\n"
+      "\n";
+  constexpr size_t kHelpColumn = 22;
+  for (const MakerOption &o : kOptions) {
+    std::string left = std::string("  ") + o.name;
+    if (o.value_name) left += std::string(" ") + o.value_name;
+    left.resize(left.size() + 2 > kHelpColumn ? left.size() + 2 : kHelpColumn, ' ');
+    std::string help = o.help;
+    if (o.fallback) help += std::string(" (default ") + o.fallback + ")";
+    for (size_t at = 0; (at = help.find('\n', at)) != std::string::npos; at += kHelpColumn + 1)
+      help.insert(at + 1, kHelpColumn, ' ');
+    text += left + help + "\n";
+  }
+  return text;
+}
+
+}  // namespace maker

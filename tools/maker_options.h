@@ -1,0 +1,45 @@
+// makesaver's command line: one table of options drives the parsing, the
+// defaults and the help text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "saver_writer.h"
+
+namespace maker {
+
+// What the command line asks for.
+struct MakerRequest {
+  writer::SaverContent content;
+  std::string out, folder, name, program, title;
+  bool have_title = false, shuffle = false, keep_metadata = false;
+  std::vector<std::string> picture_paths, songs;
+};
+
+// One option. An option either stores its value in the request (set) or is
+// an action that runs instead of making a saver (run, given the value or
+// nullptr, returning the exit code).
+struct MakerOption {
+  const char *name;
+  const char *value_name;  // what --help shows as its value; nullptr for a flag
+  const char *fallback;    // the value set before the command line is read, or nullptr
+  const char *help;        // lines after the first begin with '\n'
+  bool (*set)(MakerRequest &request, const char *value);  // false: a malformed value
+  int (*run)(const char *value);
+};
+
+struct ParsedCommandLine {
+  const MakerOption *action = nullptr;  // an action option met on the line
+  const char *action_value = nullptr;
+  std::string error;                    // empty when the line was read
+};
+
+// Reads argv[1..argc-1] into request, after the table's defaults. Stops at
+// the first action option.
+ParsedCommandLine ParseMakerOptions(int argc, char **argv, MakerRequest *request);
+
+// The usage text with every option of the table.
+std::string MakerHelp();
+
+}  // namespace maker

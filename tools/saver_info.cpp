@@ -1,0 +1,225 @@
+#include "saver_info.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "face_tables.h"
+#include "settings_info.h"
+#include "texture_bound.h"
+#include "texture_side.h"
+
+namespace info {
+namespace {
+
+// OpenGL's largest texture side under Mesa's llvmpipe, where the saver is
+// tested; a Windows display driver may give less.
+constexpr int32_t kMaxTextureSide = 16384;
+// Longer texts are shown cut, with their length.
+constexpr size_t kShownText = 160;
+
+struct Report {
+  FILE *out;
+  int warnings;
+};
+
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+void Warn(Report *r, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  fputs("  warning: ", r->out);
+  vfprintf(r->out, format, args);
+  fputc('\n', r->out);
+  va_end(args);
+  r->warnings++;
+}
+
+// A text as it shows on one line: control bytes as \xNN, long texts cut.
+std::string Shown(const std::string &text) {
+  std::string shown;
+  for (size_t i = 0; i < text.size() && i < kShownText; i++) {
+    const unsigned char c = (unsigned char)text[i];
+    char escape[8];
+    snprintf(escape, sizeof escape, "\\x%02X", c);
+    shown += c < 0x20 || c == 0x7F ? std::string(escape) : std::string(1, (char)c);
+  }
+  if (text.size() > kShownText) shown += "... (" + std::to_string(text.size()) + " bytes)";
+  return "\"" + shown + "\"";
+}
+
+uint32_t ReadU32At(const content::ContentFile &f, uint32_t offset, bool *ok) {
+  unsigned char b[4] = {0, 0, 0, 0};
+  *ok = f.read_at(f.file, offset, b, 4) == 4;
+  return b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24;
+}
+
+uint32_t ReadU16At(const content::ContentFile &f, uint32_t offset) {
+  unsigned char b[2] = {0, 0};
+  f.read_at(f.file, offset, b, 2);
+  return b[0] | b[1] << 8;
+}
+
+std::string ReadRaw(const content::ContentFile &f, uint32_t offset, uint32_t n) {
+  std::string bytes(n, '\0');
+  if (n) bytes.resize(f.read_at(f.file, offset, &bytes[0], n));
+  return bytes;
+}
+
+// The first field the file's end cuts, as the fields follow each other.
+void CheckFileEnd(const content::ContentFile &f, uint32_t size, int pictures, Report *r) {
+  using namespace content;
+  const uint32_t n = ReadU16At(f, kTitleLengthOffset);
+  const uint32_t m = ReadU16At(f, kTitleLengthOffset + 2 + n);
+  const uint32_t table = PictureTableOffset(n, m);
+  const struct {
+    const char *name;
+    uint32_t end;
+  } fields[] = {
+      {"the banner", kBannerOffset + kBannerSize},
+      {"the scene settings", kSettingsOffset + kSettingsSize},
+      {"the title's length", kTitleLengthOffset + 2},
+      {"the title", kTitleLengthOffset + 2 + n},
+      {"the description's length", kTitleLengthOffset + 4 + n},
+      {"the description", kTitleLengthOffset + 4 + n + m},
+      {"the reserved block", table},
+      {"the picture table", table + kPictureEntrySize * (uint32_t)pictures},
+  };
+  for (const auto &field : fields)
+    if (size < field.end) {
+      Warn(r,
+           "the file ends at byte %u, before the end of %s: the saver reads no more than is there",
+           size, field.name);
+      return;
+    }
+}
+
+void PrintTexts(const content::ContentFile &f, Report *r) {
+  using namespace content;
+  std::string title, description;
+  ReadDialogTexts(f, &title, &description);
+  const uint32_t n = ReadU16At(f, kTitleLengthOffset);
+  const std::string raw_title = ReadRaw(f, kTitleLengthOffset + 2, n);
+  const std::string raw_description =
+      ReadRaw(f, kTitleLengthOffset + 4 + n, ReadU16At(f, kTitleLengthOffset + 2 + n));
+  const std::string banner = ReadBannerText(f);
+  const std::string banner_field = ReadRaw(f, kBannerOffset, kBannerSize);
+  fprintf(r->out, "Title:        %s\n", Shown(title).c_str());
+  if (raw_title.size() > title.size()) Warn(r, "the title holds a NUL byte: it shows cut there");
+  if (title.empty() || title.size() > (size_t)kTitleMax)
+    Warn(r,
+         "the title is %s: no settings key can be named after it, so the configuration's "
+         "choice of songs is not kept and songs always play",
+         title.empty() ? "empty" : ("longer than " + std::to_string(kTitleMax) + " bytes").c_str());
+  fprintf(r->out, "Description:  %s\n", Shown(description).c_str());
+  if (raw_description.size() > description.size())
+    Warn(r, "the description holds a NUL byte: it shows cut there");
+  fprintf(r->out, "Banner:       %s\n", banner.empty() ? "none" : Shown(banner).c_str());
+  if (banner_field.size() == kBannerSize && banner.size() == kBannerSize)
+    Warn(r, "the banner has no end (no NUL byte in its 2048 bytes): all 2048 bytes scroll by");
+}
+
+void PrintSettings(const content::SceneSettings &s, Report *r) {
+  fputs("Scene:\n", r->out);
+  for (const SettingLine &line : DescribeSceneSettings(s)) {
+    fprintf(r->out, "  %-14s %4d  %s\n", line.name, line.value, line.meaning.c_str());
+    if (!line.warning.empty()) Warn(r, "%s %d: %s", line.name, line.value, line.warning.c_str());
+  }
+}
+
+std::string Kind(const PictureInfo &p) {
+  char text[160];
+  // Baseline is sequential and Huffman-coded.
+  const char *kind = p.progressive ? "progressive" : p.arithmetic ? "sequential" : "baseline";
+  snprintf(text, sizeof text, "%d x %d, %s%s, %s", p.width, p.height, kind,
+           p.arithmetic ? " arithmetic-coded" : "", p.colour_space);
+  if (p.precision != 8)
+    snprintf(text + strlen(text), sizeof text - strlen(text), ", %d-bit", p.precision);
+  return text;
+}
+
+// Every slot the count fills: its line, and a warning for each picture
+// that will not show as stored.
+void PrintPictures(const content::ContentFile &f, uint32_t size, const content::SceneContent &scene,
+                   uint64_t memory_limit, Report *r) {
+  const int used = content::PictureSlotsUsed(scene.settings.PictureCount);
+  const int faces = scene::ShapeOf(scene.settings.PictureCount).face_count;
+  const uint32_t table = scene.reserved_position + content::kReservedSize;
+  fprintf(r->out, "Pictures:%s\n", used ? "" : " none");
+  int last_shown = 0;  // the picture an empty face inherits, 0 for none
+  for (int i = 0; i < used; i++) {
+    bool ok;
+    const uint32_t offset = ReadU32At(f, table + content::kPictureEntrySize * i, &ok);
+    if (!ok) break;  // the file's end is reported with the fields
+    PictureInfo p;
+    p.outcome = PictureInfo::kNoStream;
+    if (offset >= 0x80000000u)
+      p.problem = "the offset lies above 2^31, where the saver cannot seek";
+    else if (offset != 0)
+      p = ReadPictureInfo(f, offset, size, FullScreenSideLimit(scene.settings), memory_limit);
+    fprintf(r->out, "  %d  ", i + 1);
+    if (offset == 0)
+      fputs("no picture (offset 0)", r->out);
+    else
+      fprintf(r->out, "at %u", offset);
+    if (p.header_read) fprintf(r->out, ": %s", Kind(p).c_str());
+    if (p.length) fprintf(r->out, ", stream of %u bytes", p.length);
+    const bool shows = p.outcome == PictureInfo::kShows || p.outcome == PictureInfo::kDamaged;
+    if (shows)
+      fprintf(r->out, "; texture %d x %d full screen at 1920 x 1080",
+              FullScreenTextureSide(scene.settings, p.width, p.height),
+              FullScreenTextureSide(scene.settings, p.width, p.height));
+    if (!shows && i < faces) {
+      if (last_shown)
+        fprintf(r->out, "; face %d shows picture %d instead", i + 1, last_shown);
+      else
+        fprintf(r->out, "; face %d shows no picture", i + 1);
+    }
+    fputc('\n', r->out);
+    if (shows) last_shown = i + 1;
+    if (offset == 0) continue;
+    if (p.outcome == PictureInfo::kNoStream)
+      Warn(r, "picture %d names no stream: %s", i + 1, p.problem.c_str());
+    if (p.outcome == PictureInfo::kFails)
+      Warn(r, "picture %d will not decode: %s", i + 1, p.problem.c_str());
+    if (p.outcome == PictureInfo::kDamaged)
+      Warn(r, "picture %d shows damaged: %s", i + 1, p.problem.c_str());
+  }
+}
+
+}  // namespace
+
+int32_t FullScreenSideLimit(const content::SceneSettings &settings) {
+  const int32_t bound = TextureSideBound(settings, 1920, 1080);
+  return bound < kMaxTextureSide ? bound : kMaxTextureSide;
+}
+
+int32_t FullScreenTextureSide(const content::SceneSettings &settings, int32_t width,
+                              int32_t height) {
+  return TextureSide(width, height, FullScreenSideLimit(settings));
+}
+
+int PrintSaverInfo(const content::ContentFile &f, uint32_t size, const std::string &name, FILE *out,
+                   uint64_t memory_limit) {
+  Report r = {out, 0};
+  fprintf(out, "%s: %u bytes\n", name.c_str(), size);
+  content::SceneContent scene;
+  if (!content::ReadSceneContent(f, &scene)) {
+    Warn(&r, "the file ends at byte %u, before the scene settings at %u: the saver shows nothing",
+         size, content::kSettingsOffset);
+    fputs("Nothing of it will show.\n", out);
+    return kSomethingWillNotShow;
+  }
+  PrintTexts(f, &r);
+  PrintSettings(scene.settings, &r);
+  PrintPictures(f, size, scene, memory_limit, &r);
+  CheckFileEnd(f, size, content::PictureSlotsUsed(scene.settings.PictureCount), &r);
+  if (r.warnings == 0)
+    fputs("Everything shows as expected.\n", out);
+  else
+    fprintf(out, "%d warning%s: not everything shows as expected.\n", r.warnings,
+            r.warnings == 1 ? "" : "s");
+  return r.warnings ? kSomethingWillNotShow : kShowsAsExpected;
+}
+
+}  // namespace info
