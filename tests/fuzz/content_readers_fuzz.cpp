@@ -4,26 +4,15 @@
 #include <cstring>
 #include <string>
 
+#include "memory_content_file.h"
 #include "saver_data.h"
-
-namespace {
-
-uint32_t ReadAt(void *file, uint32_t offset, void *buffer, uint32_t size) {
-  const std::string &s = *(const std::string *)file;
-  if (offset >= s.size()) return 0;
-  uint32_t n = (uint32_t)(s.size() - offset) < size ? (uint32_t)(s.size() - offset) : size;
-  memcpy(buffer, s.data() + offset, n);
-  return n;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The interesting fields start at 3584: the input is placed there, behind
   // an authoring area the readers never look at.
   std::string file(content::kBannerOffset, '\0');
   file.append((const char *)data, size);
-  content::ContentFile f = {&file, ReadAt};
+  content::ContentFile f = MemoryContentFile(&file);
 
   std::string banner = content::ReadBannerText(f);
   if (banner.size() > content::kBannerSize) __builtin_trap();

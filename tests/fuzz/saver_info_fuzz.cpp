@@ -6,17 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "memory_content_file.h"
 #include "saver_info.h"
 
 namespace {
-
-uint32_t ReadAt(void *file, uint32_t offset, void *buffer, uint32_t size) {
-  const std::string &s = *(const std::string *)file;
-  if (offset >= s.size()) return 0;
-  uint32_t n = (uint32_t)(s.size() - offset) < size ? (uint32_t)(s.size() - offset) : size;
-  memcpy(buffer, s.data() + offset, n);
-  return n;
-}
 
 // Small enough that no claimed picture size costs the fuzzer more than a
 // moment; the checks before decoding are the same at any limit.
@@ -31,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string file(content::kBannerOffset, '\0');
   file.append((const char *)data, size);
   const int code =
-      info::PrintSaverInfo({&file, ReadAt}, (uint32_t)file.size(), "fuzz.dat", out, kMemoryLimit);
+      info::PrintSaverInfo(MemoryContentFile(&file), (uint32_t)file.size(), "fuzz.dat", out, kMemoryLimit);
   if (code != info::kShowsAsExpected && code != info::kSomethingWillNotShow) __builtin_trap();
   return 0;
 }
