@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "shared_names.h"
 #include "song_order.h"
 
 namespace {
@@ -57,7 +58,7 @@ struct ListBoxSongs {
 void KeepPicturesHidden(MCIDEVICEID device) {
   Songs.PicturesWindow =
       CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 0, 0, Songs.SongList, nullptr,
-                      (HINSTANCE)GetWindowLongA(Songs.SongList, GWL_HINSTANCE), nullptr);
+                      InstanceOf(Songs.SongList), nullptr);
   if (!Songs.PicturesWindow) return;
   MCI_DGV_WINDOW_PARMSA window = {};
   window.hWnd = Songs.PicturesWindow;
@@ -119,7 +120,7 @@ HWND CreateSongList(int shuffle, HWND parent, int control_id, int sorted) {
   Songs = SongListState{};
   Songs.SongList = CreateWindowExA(0, "LISTBOX", "For Songs", style, 0, 0, 0, 0, parent,
                                    (HMENU)(INT_PTR)control_id,
-                                   (HINSTANCE)GetWindowLongA(parent, GWL_HINSTANCE), nullptr);
+                                   InstanceOf(parent), nullptr);
   if (Songs.SongList) KeepWaveDriverLoaded();
   Songs.Parent = parent;
   Songs.Shuffle = shuffle != 0;

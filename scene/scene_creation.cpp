@@ -73,7 +73,7 @@ void StartMusic(HWND hwnd, const std::string &title) {
 int ReadContentStage(SceneCreation *c) {
   srand(GetTickCount());
   Scene.TiltAngle = rand() % 360;
-  HINSTANCE instance = (HINSTANCE)GetWindowLongPtrA(c->window, GWLP_HINSTANCE);
+  HINSTANCE instance = InstanceOf(c->window);
   if (!BuildSaverDataPath(instance, Scene.SaverDataPath)) return 0;
   c->file = OpenSaverDataFile(Scene.SaverDataPath);
   if (c->file == HFILE_ERROR) return 0;
