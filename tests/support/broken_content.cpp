@@ -180,7 +180,9 @@ std::vector<Stream> BrokenStreams(const std::string &test_images) {
       {"claims 40000 x 30000", Claiming(good, 40000, 30000), true, true},
       {"claims 30000 x 30000", Claiming(good, 30000, 30000), true, false},
       {"claims 0 x 0", Claiming(good, 0, 0), false, false},
-      {"claims 1 x 65000", Claiming(good, 1, 65000), false, true},
+      // A texture of the side its mean would give (16384) cannot be made in a
+      // 32-bit process; the side this window's faces can use can.
+      {"claims 1 x 65000", Claiming(good, 1, 65000), true, true},
   };
   // The library's own: a 12-bit stream (which the 8-bit library refuses),
   // and arithmetic coding and a baseline stream by another encoder.
