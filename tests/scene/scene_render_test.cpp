@@ -354,6 +354,15 @@ TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
   } views[] = {{0, 0, 0, false},  {0, 180, 0, false},   {0, 90, 0, false},
                {0, 270, 0, false}, {90, 0, 0, false},    {270, 0, 0, false},
                {30, 40, 10, false}, {200, 130, 70, false}, {20, 50, 0, true}};
+  // The object turned to view v, with its copies circling when v has them.
+  auto render_view = [this](const auto &v) {
+    Scene.SpinAngleX = v.x, Scene.SpinAngleY = v.y, Scene.SpinAngleZ = v.z;
+    Scene.SceneSettings.ExtraCopies = v.copies ? 2 : 0;
+    Scene.SceneSettings.MainOrbits = v.copies ? 1 : 0;
+    Scene.SceneSettings.DistanceIndex = v.copies ? 3 : 0;
+    Scene.OrbitAngle = v.copies ? 60 : 0;
+    Render();
+  };
   auto picture = [](int slot) {
     return [slot](int col, int row) {
       return (col < 4) == (row < 4) ? kSlotColors[slot] : kSlotColors[(slot + 3) % 6];
@@ -378,12 +387,7 @@ TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
       wglMakeCurrent(nullptr, nullptr);
       ReleaseDC(window_, dc);
       for (const auto &v : views) {
-        Scene.SpinAngleX = v.x, Scene.SpinAngleY = v.y, Scene.SpinAngleZ = v.z;
-        Scene.SceneSettings.ExtraCopies = v.copies ? 2 : 0;
-        Scene.SceneSettings.MainOrbits = v.copies ? 1 : 0;
-        Scene.SceneSettings.DistanceIndex = v.copies ? 3 : 0;
-        Scene.OrbitAngle = v.copies ? 60 : 0;
-        Render();
+        render_view(v);
         specified.push_back(frame_);
       }
       // The default texture as a new context has it, without the image the
@@ -395,13 +399,7 @@ TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
       ReleaseDC(window_, dc);
       Build((int8_t)count);
       for (size_t i = 0; i < std::size(views); ++i) {
-        const auto &v = views[i];
-        Scene.SpinAngleX = v.x, Scene.SpinAngleY = v.y, Scene.SpinAngleZ = v.z;
-        Scene.SceneSettings.ExtraCopies = v.copies ? 2 : 0;
-        Scene.SceneSettings.MainOrbits = v.copies ? 1 : 0;
-        Scene.SceneSettings.DistanceIndex = v.copies ? 3 : 0;
-        Scene.OrbitAngle = v.copies ? 60 : 0;
-        Render();
+        render_view(views[i]);
         ASSERT_TRUE(frame_ == specified[i]) << "view " << i << " differs";
         ++compared;
       }
