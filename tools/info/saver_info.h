@@ -34,8 +34,3 @@ int32_t FullScreenTextureSide(const content::SceneSettings &settings, int32_t wi
                               int32_t height);
 
 }  // namespace info
-
-// The report on the content file at path, or on every content file (*.dat)
-// of the saver folder at path, written to out; the reason a file cannot be
-// read goes to the standard error stream. Returns one of the codes above.
-int ShowSaverInfo(const char *path, FILE *out);

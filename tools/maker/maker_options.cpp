@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "saver_info.h"
+#include "info_files.h"
 
 namespace maker {
 namespace {

@@ -2,6 +2,8 @@
 // every content file of a saver folder. C stdio and the C run-time's file
 // status, so it builds for Windows as well. Names stay the bytes the user
 // gave and the system lists, in the ANSI code page on Windows.
+#include "info_files.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>

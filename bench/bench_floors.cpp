@@ -1,0 +1,185 @@
+// The floors' work, measured where the scene window's creation does it.
+#include "bench_floors.h"
+
+#include <windows.h>
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "bare_decode.h"
+#include "bench_host.h"
+#include "bench_results.h"
+#include "decode_scale.h"
+#include "palette.h"
+#include "saver_data.h"
+#include "saver_identity.h"
+#include "texture_bound.h"
+#include "texture_side.h"
+
+using namespace bench;
+
+namespace {
+
+constexpr DWORD kWritePiece = 1 << 20;
+
+bool ReadContent(const std::string &data, content::SceneContent *scene) {
+  HFILE file = OpenSaverDataFile(data.c_str());
+  if (file == HFILE_ERROR) return false;
+  const int ok = content::ReadSceneContent(ContentFileOf(&file), scene);
+  _lclose(file);
+  return ok != 0;
+}
+
+std::string TemporaryPicturePath(bool preview) {
+  char folder[kPathBuffer], path[kPathBuffer];
+  GetTempPathA(sizeof folder, folder);
+  GetTempFileNameA(folder, preview ? "QVP" : "QVF", 1234, path);
+  return path;
+}
+
+// Bytes of the rows of the temporary BMP file for a picture.
+uint64_t BmpRowsBytes(uint32_t width, uint32_t height) {
+  return (uint64_t)((width * 3 + 3) & ~3u) * height;
+}
+
+}  // namespace
+
+// The floors: each stage's unavoidable work done alone, in the creation's
+// order on the same pictures at the same scale and side, holding what it
+// holds. Per picture: the library's bare decode to memory at the scale the
+// extraction uses, the writing of those bytes as a file of the BMP's size
+// (by the same path, so the file is replaced as the temporary file is) and
+// one read of it into fresh memory; then per picture one StretchDIBits of
+// those rows into a fresh DIB section of the texture's side, one word-wide
+// pass over its alpha bytes and one upload into a texture object. The
+// context these need is made untimed: it is part of the scene without
+// pictures.
+int MeasureFloors(const std::string &data, bool preview, const char *result) {
+  content::SceneContent content;
+  if (!ReadContent(data, &content)) return 1;
+  const std::string temp = TemporaryPicturePath(preview);
+  const int used = content::PictureSlotsUsed(content.settings.PictureCount);
+  Host host = OpenHost(preview);
+  HWND stage = OpenChild(host, kHostClass);
+  HDC dc = GetDC(stage);
+  ChooseScenePixelFormat(dc);
+  HGLRC context = wglCreateContext(dc);
+  wglMakeCurrent(dc, context);
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  const int32_t bound = TextureSideBound(content.settings, host.width, host.height);
+  const int32_t max_side = std::min<int32_t>(limit, bound);
+
+  struct Picture {
+    uint32_t width = 0, height = 0;  // as decoded
+    BYTE *rows = nullptr;            // the file's bytes as read
+    int side = 0;
+    HBITMAP bitmap = nullptr;
+    void *texels = nullptr;
+  };
+  std::vector<Picture> pictures(used);
+  double bare = 0, write = 0, read = 0, stretch = 0, alpha = 0, upload = 0;
+  double t;
+  for (int i = 0; i < used; i++) {
+    Picture &p = pictures[i];
+    const int32_t offset = (int32_t)content.jpeg_offsets[i];
+    uint32_t full_width = 0, full_height = 0;
+    if (!offset || !JpegSize(data.c_str(), offset, &full_width, &full_height)) continue;
+    const int denominator = DecodeScaleDenominator(full_width, full_height, max_side);
+    p.width = ScaledSide(full_width, denominator);
+    p.height = ScaledSide(full_height, denominator);
+    // The file is replaced before the picture is decoded, as the
+    // extraction does: the replacement waits for what the platform still
+    // writes of the one before.
+    const DWORD bytes = (DWORD)(54 + BmpRowsBytes(p.width, p.height));
+    t = NowMs();
+    HANDLE f = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    write += NowMs() - t;
+    t = NowMs();
+    unsigned char *decoded = BareDecode(data.c_str(), offset, denominator, bytes);
+    bare += NowMs() - t;
+    if (!decoded) {
+      CloseHandle(f);
+      return 1;
+    }
+    // The decoded rows as the file's bytes, in pieces of 1 MiB: under Wine
+    // one write of the whole file is at times many times slower.
+    DWORD done = 0;
+    t = NowMs();
+    for (DWORD at = 0; at < bytes; at += kWritePiece)
+      WriteFile(f, decoded + at, std::min(kWritePiece, bytes - at), &done, nullptr);
+    CloseHandle(f);
+    write += NowMs() - t;
+    free(decoded);
+    p.rows = (BYTE *)VirtualAlloc(nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+    if (!p.rows) return 1;
+    t = NowMs();
+    f = CreateFileA(temp.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ReadFile(f, p.rows, bytes, &done, nullptr);
+    CloseHandle(f);
+    read += NowMs() - t;
+  }
+  t = NowMs();
+  DeleteFileA(temp.c_str());
+  write += NowMs() - t;
+
+  for (Picture &p : pictures) {
+    if (!p.rows) continue;
+    p.side = TextureSide((int32_t)p.width, (int32_t)p.height, max_side);
+    BITMAPINFO source = {};
+    source.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    source.bmiHeader.biWidth = (LONG)p.width;
+    source.bmiHeader.biHeight = (LONG)p.height;
+    source.bmiHeader.biPlanes = 1;
+    source.bmiHeader.biBitCount = 24;
+    BITMAPINFO square = {};
+    square.bmiHeader = source.bmiHeader;
+    square.bmiHeader.biWidth = square.bmiHeader.biHeight = p.side;
+    square.bmiHeader.biBitCount = 32;
+    HDC memory = CreateCompatibleDC(dc);
+    p.bitmap = CreateDIBSection(memory, &square, DIB_RGB_COLORS, &p.texels, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, p.bitmap);
+    SetStretchBltMode(memory, COLORONCOLOR);
+    t = NowMs();
+    StretchDIBits(memory, 0, 0, p.side, p.side, 0, 0, (int)p.width, (int)p.height, p.rows + 54,
+                  &source, DIB_RGB_COLORS, SRCCOPY);
+    GdiFlush();
+    stretch += NowMs() - t;
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    VirtualFree(p.rows, 0, MEM_RELEASE);
+    p.rows = nullptr;
+  }
+  for (Picture &p : pictures) {
+    if (!p.texels) continue;
+    t = NowMs();
+    uint32_t *word = (uint32_t *)p.texels;
+    for (size_t i = 0, n = (size_t)p.side * p.side; i < n; i++) word[i] |= 0xFF000000u;
+    alpha += NowMs() - t;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glFinish();
+  t = NowMs();
+  for (Picture &p : pictures) {
+    if (!p.texels) continue;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, p.side, p.side, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, p.texels);
+  }
+  glFinish();
+  upload = NowMs() - t;
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(context);
+  ReleaseDC(stage, dc);
+  for (Picture &p : pictures)
+    if (p.bitmap) DeleteObject(p.bitmap);
+  WriteResult(result, ToFields(FloorTimes{bare, write, read, stretch, alpha, upload}));
+  DestroyWindow(host.top);
+  return 0;
+}
+

@@ -1,0 +1,11 @@
+// The floors of a start-up: each stage's unavoidable work done alone, in
+// the creation's order, on the same pictures at the same scale and texture
+// side as the scene window gives them.
+#pragma once
+
+#include <string>
+
+// Measures the floors for the content file at data_path, full screen or in
+// the preview pane, and writes them (bench::FloorTimes) into the result
+// file. Returns 0, or 1 when the content cannot be read or a step fails.
+int MeasureFloors(const std::string &data_path, bool preview, const char *result);

@@ -1,0 +1,87 @@
+#include "bench_report.h"
+
+#include <cstdio>
+
+#include "scene_creation.h"
+
+namespace bench {
+
+void PrintStartupTables(const EmptyStartup &empty, const std::vector<StartupRow> &rows,
+                        bool with_before) {
+  printf("Start-up, from the scene window's creation to its first drawn frame (ms), and its "
+         "stages as the creation runs them:\n\n| pictures | texture | whole |");
+  for (int k = 0; k < kSceneCreationStageCount; k++) printf(" %s |", kSceneCreationStages[k].name);
+  printf(" first frame | rest | sum of floors | whole / floors |\n|---|---:|---:|");
+  for (int k = 0; k < kSceneCreationStageCount; k++) printf("---:|");
+  printf("---:|---:|---:|---:|\n");
+  for (bool preview : {false, true}) {
+    printf("| none%s | | %.0f |", preview ? ", preview" : "", empty.Of(preview));
+    for (int k = 0; k < kSceneCreationStageCount + 2; k++) printf(" |");
+    printf(" %.0f | |\n", empty.Of(preview));
+  }
+  auto floor_sum = [&empty](const StartupRow &r) {
+    const FloorTimes &f = r.floors;
+    return empty.Of(r.preview) + f.bare_decode + f.file_write + f.file_read + f.stretch + f.alpha +
+           f.upload;
+  };
+  for (const StartupRow &r : rows) {
+    printf("| %s | %.0f | %.0f |", r.label.c_str(), r.stages.side, r.whole.whole);
+    double staged = 0;
+    for (double stage : r.stages.stages) {
+      staged += stage;
+      printf(stage < 10 ? " %.1f |" : " %.0f |", stage);
+    }
+    staged += r.stages.first_frame;
+    printf(r.stages.first_frame < 10 ? " %.1f |" : " %.0f |", r.stages.first_frame);
+    const double floors = floor_sum(r);
+    printf(" %.0f | %.0f | %.2f |\n", r.whole.whole - staged, floors, r.whole.whole / floors);
+  }
+
+  printf("\nFloors, each stage's unavoidable work done alone on the same pictures (ms):\n\n");
+  printf("| pictures | bare decode | file write | file read | StretchDIBits | alpha pass | "
+         "upload | scene without pictures | sum |\n");
+  printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const StartupRow &r : rows) {
+    const FloorTimes &f = r.floors;
+    printf("| %s | %.0f | %.0f | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f |\n", r.label.c_str(),
+           f.bare_decode, f.file_write, f.file_read, f.stretch, f.alpha, f.upload,
+           empty.Of(r.preview), floor_sum(r));
+  }
+
+  printf("\nPeak private memory during start-up (MiB above the process before it):\n\n");
+  printf("| pictures | peak | at (ms) | after start-up |\n|---|---:|---:|---:|\n");
+  for (const StartupRow &r : rows) {
+    const StartupMemory &m = r.memory;
+    printf("| %s | %.0f | %.0f | %.0f |\n", r.label.c_str(), m.peak - m.before, m.peak_at,
+           m.after - m.before);
+  }
+
+  if (with_before) {
+    printf("\nBefore and after, taking turns on the same content files (ms; peak in MiB):\n\n");
+    printf("| pictures | whole, before | whole, after | after / before | peak, before | peak, "
+           "after |\n|---|---:|---:|---:|---:|---:|\n");
+    for (const StartupRow &r : rows)
+      printf("| %s | %.0f | %.0f | %.2f | %.0f | %.0f |\n", r.label.c_str(), r.whole_before.whole,
+             r.whole.whole, r.whole.whole / r.whole_before.whole,
+             r.memory_before.peak - r.memory_before.before, r.memory.peak - r.memory.before);
+  }
+  fflush(stdout);
+}
+
+void PrintFrameTable(const std::vector<FrameRow> &rows) {
+  printf("\nFrame cost in steady state (ms per frame: wall / CPU of all threads; frames per "
+         "second against the 40 the 25 ms timer asks for):\n\n");
+  printf("| shape | photographs | texture | 0 copies | fps | 1 copy | fps | 2 copies | fps |\n");
+  printf("|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const FrameRow &r : rows) {
+    printf("| %s | %s | %d |", r.shape, r.photographs, (int)r.by_copies[0].side);
+    for (const FrameCost &c : r.by_copies) {
+      const double fps = 1000 / c.wall;
+      printf(" %.1f / %.1f | %.0f%s |", c.wall, c.cpu, fps, fps >= 40 ? "" : " (below 40)");
+    }
+    printf("\n");
+  }
+  fflush(stdout);
+}
+
+}  // namespace bench
