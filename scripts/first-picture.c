@@ -1,17 +1,21 @@
 /* Times a program from its start to its first picture on the X screen.
  *
- *   first-picture PERCENT TIMEOUT_MS COMMAND [ARG...]
+ *   first-picture [--follow HELPER] PERCENT TIMEOUT_MS COMMAND [ARG...]
  *
  * Clears the root window to black, starts COMMAND in a process group of its
  * own, and samples a grid of 64 x 48 points of the screen every 2 ms until
  * at least PERCENT of them are not black; prints the milliseconds from the
  * start to that sample (or -1 after TIMEOUT_MS), then ends the process group
- * it started and waits for the command. */
+ * it started and waits for the command. With --follow, HELPER starts beside
+ * the command as "HELPER PID" with the command's own process id (the frame
+ * copier follows the saver's Wine process so), and ends with it. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,8 +29,14 @@ static double now_ms(void) {
 static int ignore_error(Display *d, XErrorEvent *e) { (void)d; (void)e; return 0; }
 
 int main(int argc, char **argv) {
+  const char *helper = NULL;
+  if (argc > 2 && strcmp(argv[1], "--follow") == 0) {
+    helper = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 4) {
-    fprintf(stderr, "usage: %s PERCENT TIMEOUT_MS COMMAND [ARG...]\n", argv[0]);
+    fprintf(stderr, "usage: first-picture [--follow HELPER] PERCENT TIMEOUT_MS COMMAND [ARG...]\n");
     return 2;
   }
   const double percent = atof(argv[1]), timeout = atof(argv[2]);
@@ -48,6 +58,22 @@ int main(int argc, char **argv) {
     _exit(127);
   }
   setpgid(pid, pid);
+  pid_t follower = -1;
+  if (helper && pid > 0) {
+    char pid_text[16];
+    snprintf(pid_text, sizeof pid_text, "%d", (int)pid);
+    follower = fork();
+    if (follower == 0) {
+      /* The helper's words stay out of the time this prints. */
+      const int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+      }
+      execl(helper, helper, pid_text, (char *)NULL);
+      _exit(127);
+    }
+  }
   double seen = -1;
   const struct timespec pause = {0, 2 * 1000 * 1000};
   while (now_ms() - start < timeout) {
@@ -75,5 +101,9 @@ int main(int argc, char **argv) {
   waitpid(pid, NULL, 0);
   /* Whatever of the group outlives the command's own end. */
   kill(-pid, SIGKILL);
+  if (follower > 0) {
+    kill(follower, SIGTERM);
+    waitpid(follower, NULL, 0);
+  }
   return 0;
 }
