@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bare_decode.h"
+#include "bmp_layout.h"
 #include "bench_host.h"
 #include "bench_results.h"
 #include "decode_scale.h"
@@ -37,11 +38,6 @@ std::string TemporaryPicturePath(bool preview) {
   GetTempPathA(sizeof folder, folder);
   GetTempFileNameA(folder, preview ? "QVP" : "QVF", 1234, path);
   return path;
-}
-
-// Bytes of the rows of the temporary BMP file for a picture.
-uint64_t BmpRowsBytes(uint32_t width, uint32_t height) {
-  return (uint64_t)((width * 3 + 3) & ~3u) * height;
 }
 
 }  // namespace
@@ -93,7 +89,7 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
     // The file is replaced before the picture is decoded, as the
     // extraction does: the replacement waits for what the platform still
     // writes of the one before.
-    const DWORD bytes = (DWORD)(54 + BmpRowsBytes(p.width, p.height));
+    const DWORD bytes = (DWORD)BmpFileSize(p.width, p.height);
     t = NowMs();
     HANDLE f = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -145,7 +141,7 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
     HGDIOBJ previous = SelectObject(memory, p.bitmap);
     SetStretchBltMode(memory, COLORONCOLOR);
     t = NowMs();
-    StretchDIBits(memory, 0, 0, p.side, p.side, 0, 0, (int)p.width, (int)p.height, p.rows + 54,
+    StretchDIBits(memory, 0, 0, p.side, p.side, 0, 0, (int)p.width, (int)p.height, p.rows + kBmpHeaderSize,
                   &source, DIB_RGB_COLORS, SRCCOPY);
     GdiFlush();
     stretch += NowMs() - t;

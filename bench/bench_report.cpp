@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "scene_creation.h"
+#include "scene_math.h"
 
 namespace bench {
 
@@ -69,15 +70,19 @@ void PrintStartupTables(const EmptyStartup &empty, const std::vector<StartupRow>
 }
 
 void PrintFrameTable(const std::vector<FrameRow> &rows) {
+  constexpr int asked = 1000 / scene::kTickMs;  // frames a second the timer asks for
   printf("\nFrame cost in steady state (ms per frame: wall / CPU of all threads; frames per "
-         "second against the 40 the 25 ms timer asks for):\n\n");
+         "second against the %d the %d ms timer asks for):\n\n",
+         asked, scene::kTickMs);
   printf("| shape | photographs | texture | 0 copies | fps | 1 copy | fps | 2 copies | fps |\n");
   printf("|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const FrameRow &r : rows) {
     printf("| %s | %s | %d |", r.shape, r.photographs, (int)r.by_copies[0].side);
     for (const FrameCost &c : r.by_copies) {
       const double fps = 1000 / c.wall;
-      printf(" %.1f / %.1f | %.0f%s |", c.wall, c.cpu, fps, fps >= 40 ? "" : " (below 40)");
+      char below[24] = "";
+      if (fps < asked) snprintf(below, sizeof below, " (below %d)", asked);
+      printf(" %.1f / %.1f | %.0f%s |", c.wall, c.cpu, fps, below);
     }
     printf("\n");
   }

@@ -41,15 +41,16 @@ int ReadSceneContent(const ContentFile &f, SceneContent *out) {
   bool ok;
   uint32_t n = ReadU16(f, kTitleLengthOffset, &ok);
   if (!ok) n = 0;
-  out->title = ReadText(f, kTitleLengthOffset + 2, n);
-  uint32_t m = ReadU16(f, kTitleLengthOffset + 2 + n, &ok);
+  out->title = ReadText(f, LayoutForTexts(n, 0).title, n);
+  uint32_t m = ReadU16(f, LayoutForTexts(n, 0).description_length, &ok);
   if (!ok) m = 0;
-  out->reserved_position = kTitleLengthOffset + 2 + n + 2 + m;
+  const TextLayout layout = LayoutForTexts(n, m);
+  out->reserved_position = layout.reserved;
+  out->picture_table = layout.picture_table;
 
-  const uint32_t table = out->reserved_position + kReservedSize;
   for (int i = 0; i < PictureSlotsUsed(out->settings.PictureCount); i++) {
     unsigned char e[4] = {0, 0, 0, 0};
-    if (f.read_at(f.file, table + kPictureEntrySize * i, e, 4) != 4) break;
+    if (f.read_at(f.file, PictureEntryOffset(layout.picture_table, i), e, 4) != 4) break;
     uint32_t offset = e[0] | (e[1] << 8) | (e[2] << 16) | ((uint32_t)e[3] << 24);
     // The extraction seeks with a signed 32-bit offset: anything at or
     // above 2^31 cannot name a stream, so the slot stays empty.
@@ -64,9 +65,9 @@ int ReadDialogTexts(const ContentFile &f, std::string *title, std::string *descr
   description->clear();
   uint32_t n = ReadU16(f, kTitleLengthOffset, &ok);
   if (!ok) return 0;
-  *title = ReadText(f, kTitleLengthOffset + 2, n);
-  uint32_t m = ReadU16(f, kTitleLengthOffset + 2 + n, &ok);
-  if (ok) *description = ReadText(f, kTitleLengthOffset + 4 + n, m);
+  *title = ReadText(f, LayoutForTexts(n, 0).title, n);
+  uint32_t m = ReadU16(f, LayoutForTexts(n, 0).description_length, &ok);
+  if (ok) *description = ReadText(f, LayoutForTexts(n, m).description, m);
   return 1;
 }
 

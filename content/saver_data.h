@@ -58,6 +58,7 @@ struct SceneContent {
   SceneSettings settings;
   std::string title;
   uint32_t reserved_position;  // P: the start of the reserved block
+  uint32_t picture_table;      // the first picture entry, behind that block
   // JpegOffset of each slot, 0 for none. Only min(PictureCount, 6) entries
   // are read; a count above 6 never reads or fills a seventh slot.
   std::array<uint32_t, kPictureSlots> jpeg_offsets;
@@ -75,9 +76,32 @@ int ReadSceneContent(const ContentFile &f, SceneContent *out);
 // title's length field could be read.
 int ReadDialogTexts(const ContentFile &f, std::string *title, std::string *description);
 
+// Where the fields behind the title's length lie for a title of n and a
+// description of m bytes: each follows the one before it. The reader, the
+// writer and the look inside a saver all place them by this.
+constexpr uint32_t kLengthFieldSize = 2;
+struct TextLayout {
+  uint32_t title;               // the title's n bytes
+  uint32_t description_length;  // the description's length field
+  uint32_t description;         // its m bytes
+  uint32_t reserved;            // the reserved block (P)
+  uint32_t picture_table;       // the first picture entry
+};
+constexpr TextLayout LayoutForTexts(uint32_t n, uint32_t m) {
+  return {kTitleLengthOffset + kLengthFieldSize, kTitleLengthOffset + kLengthFieldSize + n,
+          kTitleLengthOffset + 2 * kLengthFieldSize + n,
+          kTitleLengthOffset + 2 * kLengthFieldSize + n + m,
+          kTitleLengthOffset + 2 * kLengthFieldSize + n + m + kReservedSize};
+}
+
 // Position of the picture table for a title of n and a description of m bytes.
 constexpr uint32_t PictureTableOffset(uint32_t n, uint32_t m) {
-  return kTitleLengthOffset + 2 + n + 2 + m + kReservedSize;
+  return LayoutForTexts(n, m).picture_table;
+}
+
+// Position of picture slot i's entry (its JpegOffset) in a table at table.
+constexpr uint32_t PictureEntryOffset(uint32_t table, int i) {
+  return table + kPictureEntrySize * (uint32_t)i;
 }
 
 // Number of picture slots a PictureCount fills: 0 for none or below, at

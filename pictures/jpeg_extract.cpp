@@ -7,6 +7,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "bmp_layout.h"
+#include "colour_spaces.h"
 #include "decode_scale.h"
 
 // Control leaves the library through longjmp, so nothing between setjmp and
@@ -56,7 +58,6 @@ struct BmpWriter {
   JDIMENSION cur_output_row;
 };
 
-constexpr uint32_t kBmpHeaderSize = 14 + 40;
 // The streams' buffers: the data file is read 4 KiB at a time by the
 // library's source; the BMP file is written a row at a time.
 constexpr size_t kDataBufferSize = 64 * 1024;
@@ -130,8 +131,8 @@ void LayOutBmpHeaders(j_decompress_ptr cinfo, const BmpWriter *w, unsigned char 
   h[1] = 'M';
   PutLE32(h + 2, kBmpHeaderSize + w->row_width * cinfo->output_height);  // bfSize
   PutLE32(h + 10, kBmpHeaderSize);                                        // bfOffBits
-  unsigned char *info = h + 14;
-  PutLE32(info + 0, 40);                    // biSize
+  unsigned char *info = h + kBmpFileHeaderSize;
+  PutLE32(info + 0, kBmpInfoHeaderSize);    // biSize
   PutLE32(info + 4, cinfo->output_width);   // biWidth
   PutLE32(info + 8, cinfo->output_height);  // biHeight: positive, bottom-up
   PutLE16(info + 12, 1);                    // biPlanes
@@ -163,6 +164,7 @@ BmpWriter *CreateBmpWriter(j_decompress_ptr cinfo) {
                                                          sizeof(BmpWriter));
   w->finish_output = FinishBmp;
   w->rows_for_read = SampleBuffer;
+  if (!IsShownColourSpace(cinfo->out_color_space)) ERREXIT(cinfo, JERR_CONVERSION_NOTIMPL);
   // A colour stream the library would deliver as red, green, blue it
   // delivers as blue, green, red, the same samples in the BMP's order: its
   // rows are decoded straight into the whole image, with nothing to copy.
@@ -175,15 +177,15 @@ BmpWriter *CreateBmpWriter(j_decompress_ptr cinfo) {
       break;
     case JCS_GRAYSCALE: w->put_pixel_rows = PutGrayRows; break;
     case JCS_CMYK: w->put_pixel_rows = PutCmykRows; break;
+    // Reached only by a space the shown spaces name and no case here turns.
     default: ERREXIT(cinfo, JERR_CONVERSION_NOTIMPL);
   }
   // output_width is at most JPEG_MAX_DIMENSION, so these cannot overflow;
-  // the file's 32-bit size field bounds the whole picture.
+  // the picture's size at full size was checked against the file's 32-bit
+  // size field already, and a scaled picture is no larger.
   w->data_width = cinfo->output_width * 3;
-  w->row_width = (w->data_width + 3) & ~3u;
+  w->row_width = (JDIMENSION)BmpRowSize(cinfo->output_width);
   w->pad_bytes = (int)(w->row_width - w->data_width);
-  if ((uint64_t)w->row_width * cinfo->output_height > 0xFFFFFFFFu - kBmpHeaderSize)
-    ERREXIT1(cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
   w->whole_image = (*cinfo->mem->request_virt_sarray)((j_common_ptr)cinfo, JPOOL_IMAGE, FALSE,
                                                       w->row_width, cinfo->output_height, 1);
   w->cur_output_row = 0;
@@ -236,8 +238,7 @@ int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset
   // A picture whose BMP at full size would not fit the file's 32-bit size
   // fails at every scale too, so a header claiming billions of pixels costs
   // no more work and memory at a scale than it did at full size.
-  if ((uint64_t)((cinfo.image_width * 3 + 3) & ~3u) * cinfo.image_height >
-      0xFFFFFFFFu - kBmpHeaderSize)
+  if (!BmpFitsSizeField(cinfo.image_width, cinfo.image_height))
     ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
   cinfo.scale_num = 1;
   cinfo.scale_denom =

@@ -6,7 +6,10 @@
 // here, so the tables are checked natively.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "saver_data.h"
 
 namespace scene {
 
@@ -59,6 +62,28 @@ constexpr Shape ShapeOf(int8_t picture_count) {
   return picture_count == 5   ? Shape{kPyramidFaces, 5}
          : picture_count == 6 ? Shape{kCubeFaces, 6}
                               : Shape{kPanelFaces, 2};
+}
+
+// The picture slot each face of the shape for picture_count shows, given
+// which slots hold a picture that shows: a face shows its own slot's
+// picture when the count fills that slot and it has one; otherwise the
+// texture bound for the face before it stays bound, so it shows that
+// face's picture, and no picture (-1) before the first. A panel of one
+// picture thus shows it on both sides. Entries past the shape's faces
+// are -1. The scene's object list binds by it, and the look inside a
+// saver says by it which face shows what.
+using FacePictures = std::array<int, content::kPictureSlots>;
+constexpr FacePictures PicturesOnFaces(int8_t picture_count,
+                                       const std::array<bool, content::kPictureSlots> &has_picture) {
+  FacePictures on = {-1, -1, -1, -1, -1, -1};
+  const int faces = ShapeOf(picture_count).face_count;
+  const int used = content::PictureSlotsUsed(picture_count);
+  int shown = -1;
+  for (int face = 0; face < faces; face++) {
+    if (face < used && has_picture[face]) shown = face;
+    on[face] = shown;
+  }
+  return on;
 }
 
 }  // namespace scene

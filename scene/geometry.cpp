@@ -25,16 +25,16 @@ void UploadSceneTextures(int8_t picture_count,
 void BuildObjectList(int8_t picture_count,
                      const std::array<PictureSlot, content::kPictureSlots> &slots) {
   const scene::Shape shape = scene::ShapeOf(picture_count);
-  // Only the slots the count fills hold pictures of this saver; a panel
-  // with a count of 1 thus shows picture 0 on both sides. A slot without
-  // a texture object has no texture, whatever its side says.
-  const int slots_used = content::PictureSlotsUsed(picture_count);
+  // A slot without a texture object has no picture, whatever its side
+  // says. A face that shows another face's picture keeps its texture bound.
+  std::array<bool, content::kPictureSlots> has_picture = {};
+  for (int i = 0; i < content::kPictureSlots; ++i)
+    has_picture[i] = slots[i].side != 0 && slots[i].texture != 0;
+  const scene::FacePictures on = scene::PicturesOnFaces(picture_count, has_picture);
   glNewList(kObjectList, GL_COMPILE);
   for (int i = 0; i < shape.face_count; ++i) {
     const scene::Face &face = shape.faces[i];
-    const PictureSlot *slot = i < slots_used ? &slots[i] : nullptr;
-    const GLuint texture = slot && slot->side != 0 ? slot->texture : 0;
-    if (i == 0 || texture != 0) glBindTexture(GL_TEXTURE_2D, texture);
+    if (i == 0 || on[i] == i) glBindTexture(GL_TEXTURE_2D, on[i] >= 0 ? slots[on[i]].texture : 0);
     glBegin(GL_POLYGON);
     glNormal3d(face.normal[0], face.normal[1], face.normal[2]);
     for (int v = 0; v < face.vertex_count; ++v) {

@@ -11,6 +11,7 @@
 #include "palette.h"
 #include "playlist.h"
 #include "saver_identity.h"
+#include "scene_math.h"
 #include "scene_state.h"
 #include "texel_alpha.h"
 #include "texture.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr UINT_PTR kSceneTimerId = 1;
-constexpr UINT kTickMs = 25, kSlowTickMs = 1200;
 // Below this client width the window is a preview pane; the temporary
 // picture file's prefix tells the two apart, so a preview and a full-screen
 // run never share one.
@@ -157,7 +157,7 @@ int ListStage(SceneCreation *) {
 }
 
 int TimerStage(SceneCreation *c) {
-  const UINT tick = Scene.SceneSettings.SlowTimer ? kSlowTickMs : kTickMs;
+  const UINT tick = (UINT)scene::TickPeriodMs(Scene.SceneSettings.SlowTimer);
   Scene.SceneTimer = SetTimer(c->window, kSceneTimerId, tick, nullptr);
   return 1;
 }

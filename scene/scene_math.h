@@ -16,6 +16,12 @@ namespace scene {
 // from 359.
 uint32_t AdvanceAngle(uint32_t angle, int8_t step);
 
+// The scene timer's period in milliseconds: a tick every 25 ms, or every
+// 1200 ms when SlowTimer is set. The scene, the look inside a saver and the
+// maker's help all say it from here.
+constexpr int kTickMs = 25, kSlowTickMs = 1200;
+constexpr int TickPeriodMs(int8_t slow_timer) { return slow_timer ? kSlowTickMs : kTickMs; }
+
 // Where the scene's centre lies on the viewing axis, by DistanceIndex; the
 // viewer looks along −z, hence negative.
 constexpr double kDistanceTable[content::kDistanceCount] = {-12, -22, -26, -32};

@@ -75,6 +75,7 @@ TEST(SaverData, PictureTablePositionFollowsTitleAndDescription) {
     SCOPED_TRACE(testing::Message() << "title " << k.title << ", description " << k.description);
     EXPECT_EQ(content::PictureTableOffset((uint32_t)k.title, (uint32_t)k.description), k.table);
     EXPECT_EQ(r.scene.reserved_position + 8, k.table);
+    EXPECT_EQ(r.scene.picture_table, k.table);
     EXPECT_EQ(r.scene.title.size(), k.title);
     EXPECT_EQ(r.description.size(), k.description);
     ExpectOffsetsPointAtPictures(bytes, c, r.scene);

@@ -8,6 +8,8 @@ orvell_jpeg_test_images(native_makesaver_tests)
 target_include_directories(native_makesaver_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/tools)
 add_dependencies(native_makesaver_tests makesaver)
 
-orvell_test(native_saver_info_tests ../tools/saver_info_test.cpp LIBS saver_info saver_writer)
+orvell_test(native_saver_info_tests ../tools/saver_info_test.cpp ../tools/colour_space_test.cpp
+            ../pictures/picture_files.cpp LIBS saver_info saver_writer stored_photo)
+target_include_directories(native_saver_info_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/pictures)
 target_compile_definitions(native_saver_info_tests PRIVATE MAKESAVER="$<TARGET_FILE:makesaver>")
 orvell_jpeg_test_images(native_saver_info_tests)

@@ -7,6 +7,7 @@
 
 #include <jpeglib.h>
 
+#include "bmp_layout.h"
 #include "content_reader.h"
 #include "decode_scale.h"
 #include "jpeg_extract.h"
@@ -106,6 +107,7 @@ TEST(JpegExtract, RowSizesAndFileSizes) {
     Extracted e = Extract(fixture::EncodeJpeg(c.width, c.height, solid, Lossless()));
     ASSERT_EQ(e.result, 1);
     ASSERT_EQ(e.bmp.size(), c.file_size);
+    EXPECT_EQ(BmpFileSize((uint32_t)c.width, (uint32_t)c.height), c.file_size);
     ExpectBmpHeaders(e.bmp, c.width, c.height);
     ExpectBmpPixels(e.bmp, c.width, c.height, solid);
   }
@@ -412,6 +414,23 @@ TEST(JpegExtract, PictureOverTheBmpSizeFailsAtEveryScale) {
   for (size_t at : {sof + 5, sof + 7}) jpeg[at] = (char)0xFD, jpeg[at + 1] = (char)0xE8;
   for (int32_t max_side : {0, 4096, 64})
     EXPECT_EQ(Extract(jpeg, 0, max_side).result, 0) << "within " << max_side;
+}
+
+// The BMP's 32-bit size field holds a picture up to 4 GiB less a byte,
+// headers included: rows of 65500 pixels are 196 500 bytes.
+TEST(JpegExtract, TheBmpSizeFieldHoldsPicturesBelowFourGiB) {
+  const struct {
+    uint32_t width, height;
+    bool fits;
+  } cases[] = {
+      {65500, 21857, true},  // 54 + 196 500 x 21 857: 66 741 bytes to spare
+      {65500, 21858, false},
+      {65535, 65535, false},
+      {1, 1, true},
+      {0, 0, true},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(BmpFitsSizeField(c.width, c.height), c.fits) << c.width << " x " << c.height;
 }
 
 // A picture decoded at a scale gets the texture side its full size gets,

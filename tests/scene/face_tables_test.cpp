@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -139,3 +140,29 @@ TEST(FaceTables, FacesInSlotOrder) {
 }
 
 }  // namespace
+
+// Which picture each face shows, from the count and the slots whose
+// pictures show: a face without a picture of its own shows the picture of
+// the face before it, and none before the first.
+TEST(FaceTables, EachFaceShowsItsOwnPictureOrTheOneBeforeIt) {
+  constexpr bool Y = true, N = false;
+  const struct {
+    const char *what;
+    int count;
+    std::array<bool, 6> has_picture;
+    scene::FacePictures on;
+  } cases[] = {
+      {"panel of one", 1, {Y, N, N, N, N, N}, {0, 0, -1, -1, -1, -1}},
+      {"panel of two", 2, {Y, Y, N, N, N, N}, {0, 1, -1, -1, -1, -1}},
+      {"panel without its first", 2, {N, Y, N, N, N, N}, {-1, 1, -1, -1, -1, -1}},
+      {"panel of four shows two", 4, {Y, Y, Y, Y, N, N}, {0, 1, -1, -1, -1, -1}},
+      {"a slot past the count", 1, {Y, Y, N, N, N, N}, {0, 0, -1, -1, -1, -1}},
+      {"no pictures", 0, {Y, Y, Y, Y, Y, Y}, {-1, -1, -1, -1, -1, -1}},
+      {"pyramid", 5, {Y, Y, Y, Y, Y, Y}, {0, 1, 2, 3, 4, -1}},
+      {"cube with a hole", 6, {Y, Y, N, Y, N, N}, {0, 1, 1, 3, 3, 3}},
+      {"cube without its first two", 6, {N, N, Y, Y, Y, Y}, {-1, -1, 2, 3, 4, 5}},
+      {"count above six", 7, {Y, Y, Y, Y, Y, Y}, {0, 1, -1, -1, -1, -1}},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(scene::PicturesOnFaces((int8_t)c.count, c.has_picture), c.on) << c.what;
+}

@@ -209,6 +209,16 @@ std::vector<Case> Cases() {
       {"unknown option", Out({"--bogus"}), 1, {"unknown option --bogus"}, {}, {"x.dat"}, nullptr},
       {"missing value", Out({"--copies"}), 1, {"--copies needs a value"}, {}, {"x.dat"}, nullptr},
       {"neither out nor folder", {"--title", "T"}, 1, {"either --out or --folder"}, {}, {}, nullptr},
+      // The title names the settings key, which an uninstall removes by the
+      // saver's name: by default they are one, and a title that differs is
+      // made as asked, with the key it leaves named.
+      {"title by default the content file's name", {"--out", "{d}Reef.dat", "--picture", "{d}a.jpg"},
+       0, {}, {"Reef.dat"}, {}, [](const Inputs &in) {
+         EXPECT_EQ(Content(in, "Reef.dat").scene.title, "Reef");
+       }},
+      {"title other than the name", Out({"--picture", "{d}a.jpg"}), 0,
+       {"note: the title \"T\" differs from the saver's name \"x\"", "Made with Lumivale\\T behind"},
+       {"x.dat"}, {}, nullptr},
       {"program missing", with(folder, {"--program", "{d}missing"}), 1, {"cannot read"}, {},
        {"Half.dat", "Half.scr"}, nullptr},
       {"song missing", with(folder, {"--program", "{d}program.scr", "--song", "{d}missing"}), 1,
@@ -217,7 +227,8 @@ std::vector<Case> Cases() {
        {"the name may not hold"}, {}, {"f"}, nullptr},
       {"help", {"--help"}, 0,
        {"--picture", "--keep-metadata", "--folder DIR", "--spin X,Y,Z", "(default 1,2,0)",
-        "drops it (at most 15 pixels), as trimming"}, {}, {}, nullptr},
+        "drops it (at most 15 pixels), as trimming",
+        "advance every 1200 ms instead of every 25 ms"}, {}, {}, nullptr},
       {"defaults", Out({"--picture", "{d}a.jpg"}), 0, {}, {"x.dat"}, {}, [](const Inputs &in) {
          const content::SceneSettings s = Content(in).scene.settings;
          EXPECT_EQ(s.PictureCount, 1);

@@ -205,6 +205,14 @@ std::vector<Case> Cases() {
         {"Title:        \"Re\"", "warning: the title holds a NUL byte", "... (300 bytes)"}, 1);
     c.title = "Reef\x01";
     add("a title with a control byte", Laid(c), {"Title:        \"Reef\\x01\""}, 0);
+    // The uninstall removes the settings key by the saver's name (Reef):
+    // the saver's own key stays, which is no fault of what it shows.
+    c = Content({a});
+    c.title = "Coral";
+    add("a title other than the saver's name", Laid(c),
+        {"note: the title \"Coral\" differs from the saver's name \"Reef\"",
+         "Made with Lumivale\\Coral behind", "Everything shows as expected."},
+        0);
   }
   {
     const writer::SaverContent two = Content({a, b});

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "bmp_layout.h"
+#include "colour_spaces.h"
 #include "decode_scale.h"
 
 namespace info {
@@ -16,9 +18,6 @@ namespace {
 // like the saver's decoder, it reads on past a stream that lacks its end
 // marker into whatever follows it.
 constexpr uint32_t kPiece = 64 * 1024;
-// The header of the temporary BMP file the saver decodes into, whose 32-bit
-// size field bounds the picture.
-constexpr uint64_t kBmpHeaderSize = 14 + 40;
 
 struct StreamSource {
   jpeg_source_mgr pub;
@@ -135,16 +134,12 @@ int DecodeSteps(Decoder *d) {
   info->progressive = cinfo->progressive_mode != FALSE;
   info->arithmetic = cinfo->arith_code != FALSE;
   info->colour_space = NameOf(cinfo->jpeg_color_space);
-  // The saver's decoder writes blue, green, red and converts gray and CMYK;
-  // any other output it refuses.
-  if (cinfo->out_color_space != JCS_RGB && cinfo->out_color_space != JCS_GRAYSCALE &&
-      cinfo->out_color_space != JCS_CMYK)
-    ERREXIT(cinfo, JERR_CONVERSION_NOTIMPL);
+  // Any output the saver's decoder does not turn into its BMP it refuses.
+  if (!IsShownColourSpace(cinfo->out_color_space)) ERREXIT(cinfo, JERR_CONVERSION_NOTIMPL);
   // The saver refuses a picture whose full-size BMP would pass 4 GiB at any
   // scale, and decodes the others at the scale their texture needs.
   char text[160];
-  if (((uint64_t)cinfo->image_width * 3 + 3) / 4 * 4 * cinfo->image_height >
-      0xFFFFFFFFu - kBmpHeaderSize) {
+  if (!BmpFitsSizeField(cinfo->image_width, cinfo->image_height)) {
     snprintf(text, sizeof text, "%u x %u pixels are too many for the saver's 4 GiB picture file",
              cinfo->image_width, cinfo->image_height);
     info->problem = text;
@@ -154,7 +149,7 @@ int DecodeSteps(Decoder *d) {
   cinfo->scale_denom =
       (unsigned)DecodeScaleDenominator(cinfo->image_width, cinfo->image_height, d->max_side);
   jpeg_calc_output_dimensions(cinfo);
-  const uint64_t rows = ((uint64_t)cinfo->output_width * 3 + 3) / 4 * 4 * cinfo->output_height;
+  const uint64_t rows = BmpRowSize(cinfo->output_width) * cinfo->output_height;
   // While decoding, the saver holds the whole picture (and the coefficients
   // of a stream of several scans); while it makes the texture, the loaded
   // picture and its 32-bit copy, four thirds as large.

@@ -1,10 +1,13 @@
 #include "saver_info.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 #include "face_tables.h"
 #include "settings_info.h"
+#include "settings_key.h"
 #include "texture_bound.h"
 #include "texture_side.h"
 
@@ -33,6 +36,22 @@ void Warn(Report *r, const char *format, ...) {
   fputc('\n', r->out);
   va_end(args);
   r->warnings++;
+}
+
+// A remark on what the saver does that is no fault of what it shows.
+void Note(Report *r, const std::string &text) { fprintf(r->out, "  note: %s\n", text.c_str()); }
+
+// The saver's name, as its content file's name gives it: without folder and
+// extension.
+std::string SaverNameOfPath(const std::string &path) {
+#ifdef _WIN32
+  const size_t slash = path.find_last_of("\\/");
+#else
+  const size_t slash = path.find_last_of('/');
+#endif
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = file.rfind('.');
+  return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
 // A text as it shows on one line: control bytes as \xNN, long texts cut.
@@ -70,20 +89,20 @@ std::string ReadRaw(const content::ContentFile &f, uint32_t offset, uint32_t n) 
 void CheckFileEnd(const content::ContentFile &f, uint32_t size, int pictures, Report *r) {
   using namespace content;
   const uint32_t n = ReadU16At(f, kTitleLengthOffset);
-  const uint32_t m = ReadU16At(f, kTitleLengthOffset + 2 + n);
-  const uint32_t table = PictureTableOffset(n, m);
+  const uint32_t m = ReadU16At(f, LayoutForTexts(n, 0).description_length);
+  const TextLayout layout = LayoutForTexts(n, m);
   const struct {
     const char *name;
     uint32_t end;
   } fields[] = {
       {"the banner", kBannerOffset + kBannerSize},
       {"the scene settings", kSettingsOffset + kSettingsSize},
-      {"the title's length", kTitleLengthOffset + 2},
-      {"the title", kTitleLengthOffset + 2 + n},
-      {"the description's length", kTitleLengthOffset + 4 + n},
-      {"the description", kTitleLengthOffset + 4 + n + m},
-      {"the reserved block", table},
-      {"the picture table", table + kPictureEntrySize * (uint32_t)pictures},
+      {"the title's length", layout.title},
+      {"the title", layout.description_length},
+      {"the description's length", layout.description},
+      {"the description", layout.reserved},
+      {"the reserved block", layout.picture_table},
+      {"the picture table", PictureEntryOffset(layout.picture_table, pictures)},
   };
   for (const auto &field : fields)
     if (size < field.end) {
@@ -94,14 +113,15 @@ void CheckFileEnd(const content::ContentFile &f, uint32_t size, int pictures, Re
     }
 }
 
-void PrintTexts(const content::ContentFile &f, Report *r) {
+void PrintTexts(const content::ContentFile &f, const std::string &path, Report *r) {
   using namespace content;
   std::string title, description;
   ReadDialogTexts(f, &title, &description);
   const uint32_t n = ReadU16At(f, kTitleLengthOffset);
-  const std::string raw_title = ReadRaw(f, kTitleLengthOffset + 2, n);
-  const std::string raw_description =
-      ReadRaw(f, kTitleLengthOffset + 4 + n, ReadU16At(f, kTitleLengthOffset + 2 + n));
+  const uint32_t m = ReadU16At(f, LayoutForTexts(n, 0).description_length);
+  const TextLayout layout = LayoutForTexts(n, m);
+  const std::string raw_title = ReadRaw(f, layout.title, n);
+  const std::string raw_description = ReadRaw(f, layout.description, m);
   const std::string banner = ReadBannerText(f);
   const std::string banner_field = ReadRaw(f, kBannerOffset, kBannerSize);
   fprintf(r->out, "Title:        %s\n", Shown(title).c_str());
@@ -111,6 +131,8 @@ void PrintTexts(const content::ContentFile &f, Report *r) {
          "the title is %s: no settings key can be named after it, so the configuration's "
          "choice of songs is not kept and songs always play",
          title.empty() ? "empty" : ("longer than " + std::to_string(kTitleMax) + " bytes").c_str());
+  else if (!SettingsKeyLeftByUninstall(SaverNameOfPath(path), title).empty())
+    Note(r, SettingsKeyLeftByUninstall(SaverNameOfPath(path), title));
   fprintf(r->out, "Description:  %s\n", Shown(description).c_str());
   if (raw_description.size() > description.size())
     Warn(r, "the description holds a NUL byte: it shows cut there");
@@ -143,20 +165,34 @@ std::string Kind(const PictureInfo &p) {
 void PrintPictures(const content::ContentFile &f, uint32_t size, const content::SceneContent &scene,
                    uint64_t memory_limit, Report *r) {
   const int used = content::PictureSlotsUsed(scene.settings.PictureCount);
-  const int faces = scene::ShapeOf(scene.settings.PictureCount).face_count;
-  const uint32_t table = scene.reserved_position + content::kReservedSize;
   fprintf(r->out, "Pictures:%s\n", used ? "" : " none");
-  int last_shown = 0;  // the picture an empty face inherits, 0 for none
+  // Each slot's entry and picture first, as far as the file holds entries
+  // (the file's end is reported with the fields): which faces show what
+  // follows from all of them.
+  struct Slot {
+    uint32_t offset;
+    PictureInfo picture;
+  };
+  std::vector<Slot> slots;
+  std::array<bool, content::kPictureSlots> shows = {};
   for (int i = 0; i < used; i++) {
     bool ok;
-    const uint32_t offset = ReadU32At(f, table + content::kPictureEntrySize * i, &ok);
-    if (!ok) break;  // the file's end is reported with the fields
+    const uint32_t offset = ReadU32At(f, content::PictureEntryOffset(scene.picture_table, i), &ok);
+    if (!ok) break;
     PictureInfo p;
     p.outcome = PictureInfo::kNoStream;
     if (offset >= 0x80000000u)
       p.problem = "the offset lies above 2^31, where the saver cannot seek";
     else if (offset != 0)
       p = ReadPictureInfo(f, offset, size, FullScreenSideLimit(scene.settings), memory_limit);
+    shows[i] = p.outcome == PictureInfo::kShows || p.outcome == PictureInfo::kDamaged;
+    slots.push_back({offset, p});
+  }
+  const scene::FacePictures on = scene::PicturesOnFaces(scene.settings.PictureCount, shows);
+  const int faces = scene::ShapeOf(scene.settings.PictureCount).face_count;
+  for (int i = 0; i < (int)slots.size(); i++) {
+    const uint32_t offset = slots[i].offset;
+    const PictureInfo &p = slots[i].picture;
     fprintf(r->out, "  %d  ", i + 1);
     if (offset == 0)
       fputs("no picture (offset 0)", r->out);
@@ -164,19 +200,17 @@ void PrintPictures(const content::ContentFile &f, uint32_t size, const content::
       fprintf(r->out, "at %u", offset);
     if (p.header_read) fprintf(r->out, ": %s", Kind(p).c_str());
     if (p.length) fprintf(r->out, ", stream of %u bytes", p.length);
-    const bool shows = p.outcome == PictureInfo::kShows || p.outcome == PictureInfo::kDamaged;
-    if (shows)
+    if (shows[i])
       fprintf(r->out, "; texture %d x %d full screen at 1920 x 1080",
               FullScreenTextureSide(scene.settings, p.width, p.height),
               FullScreenTextureSide(scene.settings, p.width, p.height));
-    if (!shows && i < faces) {
-      if (last_shown)
-        fprintf(r->out, "; face %d shows picture %d instead", i + 1, last_shown);
+    if (!shows[i] && i < faces) {
+      if (on[i] >= 0)
+        fprintf(r->out, "; face %d shows picture %d instead", i + 1, on[i] + 1);
       else
         fprintf(r->out, "; face %d shows no picture", i + 1);
     }
     fputc('\n', r->out);
-    if (shows) last_shown = i + 1;
     if (offset == 0) continue;
     if (p.outcome == PictureInfo::kNoStream)
       Warn(r, "picture %d names no stream: %s", i + 1, p.problem.c_str());
@@ -210,7 +244,7 @@ int PrintSaverInfo(const content::ContentFile &f, uint32_t size, const std::stri
     fputs("Nothing of it will show.\n", out);
     return kSomethingWillNotShow;
   }
-  PrintTexts(f, &r);
+  PrintTexts(f, name, &r);
   PrintSettings(scene.settings, &r);
   PrintPictures(f, size, scene, memory_limit, &r);
   CheckFileEnd(f, size, content::PictureSlotsUsed(scene.settings.PictureCount), &r);

@@ -7,9 +7,6 @@
 namespace info {
 namespace {
 
-// The scene timer's interval in milliseconds.
-constexpr int kTick = 25, kSlowTick = 1200;
-
 using std::to_string;
 
 std::string Shape(int count, std::string *warning) {
@@ -57,7 +54,7 @@ std::string PerTick(int step, int tick, const char *what) {
 
 std::array<SettingLine, content::kSettingsSize> DescribeSceneSettings(
     const content::SceneSettings &s) {
-  const int tick = s.SlowTimer ? kSlowTick : kTick;
+  const int tick = scene::TickPeriodMs(s.SlowTimer);
   const bool circles = s.MainOrbits || s.ExtraCopies > 0;
   std::array<SettingLine, content::kSettingsSize> lines = {{
       {"PictureCount", s.PictureCount, "", ""},

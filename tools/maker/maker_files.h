@@ -9,8 +9,10 @@ namespace maker {
 
 #ifdef _WIN32
 constexpr char kPathSeparator = '\\';
+constexpr char kPathSeparators[] = "\\/";
 #else
 constexpr char kPathSeparator = '/';
+constexpr char kPathSeparators[] = "/";
 #endif
 
 // Makes the folder path and every missing folder above it. Returns 1 when

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "info_files.h"
+#include "scene_math.h"
 
 namespace maker {
 namespace {
@@ -46,6 +47,33 @@ int RunHelp(const char *) {
   fputs(MakerHelp().c_str(), stdout);
   return 0;
 }
+
+// A help text put together when the program is built, so that it says the
+// numbers of the rules it describes.
+struct HelpText {
+  char text[80];
+};
+constexpr void Append(HelpText &h, size_t &at, const char *words) {
+  while (*words && at + 1 < sizeof h.text) h.text[at++] = *words++;
+}
+constexpr void Append(HelpText &h, size_t &at, int number) {
+  char digits[12] = {};
+  int n = 0;
+  do digits[n++] = (char)('0' + number % 10);
+  while ((number /= 10) > 0);
+  while (n > 0 && at + 1 < sizeof h.text) h.text[at++] = digits[--n];
+}
+constexpr HelpText SlowHelp() {
+  HelpText h = {};
+  size_t at = 0;
+  Append(h, at, "advance every ");
+  Append(h, at, scene::kSlowTickMs);
+  Append(h, at, " ms instead of every ");
+  Append(h, at, scene::kTickMs);
+  Append(h, at, " ms");
+  return h;
+}
+constexpr HelpText kSlowHelp = SlowHelp();
 
 // The targets an option's value goes to.
 using R = MakerRequest;
@@ -96,7 +124,10 @@ constexpr MakerOption kOptions[] = {
      "the saver program to copy (default: ORVELL.scr\nbeside this tool)", Text<&R::program>,
      nullptr},
     {"--title", "TEXT", nullptr,
-     "the name users see; also names the settings key\n(default: NAME)", Title, nullptr},
+     "the name users see; also names the settings key,\n"
+     "which an uninstall removes only when it is the\n"
+     "saver's name (default: NAME, or the name of the\n"
+     "--out file)", Title, nullptr},
     {"--description", "TEXT", nullptr, "the description shown by the configuration dialog",
      ContentText<&C::description>, nullptr},
     {"--banner", "TEXT", nullptr, "the text scrolled along the bottom (default: none)",
@@ -125,7 +156,7 @@ constexpr MakerOption kOptions[] = {
     {"--orbit-step", "N", "1", "degrees per tick on the orbit",
      Setting<&S::OrbitStep, -128, 127>, nullptr},
     {"--spin", "X,Y,Z", "1,2,0", "degrees per tick about each axis", Spin, nullptr},
-    {"--slow", nullptr, nullptr, "advance every 1200 ms instead of every 25 ms",
+    {"--slow", nullptr, nullptr, kSlowHelp.text,
      SettingOn<&S::SlowTimer>, nullptr},
     {"--song", "FILE", nullptr, "a song (.wav, .mp3, ...); repeatable, needs --folder",
      Append<&R::songs>, nullptr},

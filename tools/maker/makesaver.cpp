@@ -10,6 +10,7 @@
 #include "maker_files.h"
 #include "maker_options.h"
 #include "saver_writer.h"
+#include "settings_key.h"
 #include "stored_photo.h"
 
 namespace {
@@ -24,6 +25,16 @@ std::string Extension(const std::string &path) {
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
   return path.substr(dot);
+}
+
+// The saver's name: the one given with --folder, or the content file's own
+// name without its extension (the saver program beside it takes that name).
+std::string SaverNameOf(const maker::MakerRequest &r) {
+  if (!r.folder.empty()) return r.name;
+  const size_t slash = r.out.find_last_of(maker::kPathSeparators);
+  const std::string file = slash == std::string::npos ? r.out : r.out.substr(slash + 1);
+  const size_t dot = file.rfind('.');
+  return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
 // What the request asks that a saver cannot hold; empty when it may be made.
@@ -50,7 +61,10 @@ int main(int argc, char **argv) {
   if (!problem.empty()) return Fail(problem);
 
   writer::SaverContent &c = r.content;
-  c.title = r.have_title ? r.title : r.name;
+  // The title names the settings key, which an uninstall removes by the
+  // saver's name: by default the two are one.
+  const std::string name = SaverNameOf(r);
+  c.title = r.have_title ? r.title : name;
   for (const std::string &path : r.picture_paths) {
     std::string photo, stream, refusal;
     if (!writer::ReadFileBytes(path, &photo)) return Fail("cannot read " + path);
@@ -61,6 +75,8 @@ int main(int argc, char **argv) {
   c.settings.PictureCount = (int8_t)c.pictures.size();
   problem = writer::CheckSaverContent(c);
   if (!problem.empty()) return Fail(problem);
+  const std::string left = content::SettingsKeyLeftByUninstall(name, c.title);
+  if (!left.empty()) fprintf(stderr, "makesaver: note: %s\n", left.c_str());
 
   // Everything is read before anything is written, so that a file that
   // cannot be read leaves no half-made saver folder behind.

@@ -11,6 +11,7 @@ extern "C" {
 #include <transupp.h>  // declares its functions for C only
 }
 
+#include "colour_spaces.h"
 #include "exif_orientation.h"
 
 // Control leaves the library through longjmp, so the step that calls it
@@ -71,11 +72,6 @@ int Orientation(j_decompress_ptr src) {
   return 1;
 }
 
-// The supported output colour spaces of the saver's extraction.
-bool SaverShows(J_COLOR_SPACE space) {
-  return space == JCS_RGB || space == JCS_GRAYSCALE || space == JCS_CMYK;
-}
-
 // Returns 1 with the stream appended to *t->out, 0 when the library met a
 // fatal error (t->err holds it), -1 for a colour space the saver cannot show.
 int Transcode(Transcoding *t, const std::string &photo, bool keep_metadata) {
@@ -95,7 +91,7 @@ int Transcode(Transcoding *t, const std::string &photo, bool keep_metadata) {
   if (keep_metadata) jcopy_markers_setup(&t->src, JCOPYOPT_ALL);
   else jpeg_save_markers(&t->src, JPEG_APP0 + 1, 0xFFFF);  // read for the orientation only
   jpeg_read_header(&t->src, TRUE);
-  if (!SaverShows(t->src.out_color_space)) {
+  if (!IsShownColourSpace(t->src.out_color_space)) {
     jpeg_destroy_decompress(&t->src);
     return -1;
   }

@@ -34,20 +34,20 @@ std::string LayOutSaverData(const SaverContent &c) {
   using namespace content;
   const uint32_t n = c.title.size() > 0xFFFF ? 0xFFFF : (uint32_t)c.title.size();
   const uint32_t m = c.description.size() > 0xFFFF ? 0xFFFF : (uint32_t)c.description.size();
-  const uint32_t table = PictureTableOffset(n, m);
-  std::string out(table + kPictureEntrySize * c.pictures.size(), '\0');
+  const TextLayout layout = LayoutForTexts(n, m);
+  std::string out(PictureEntryOffset(layout.picture_table, (int)c.pictures.size()), '\0');
 
   out.replace(kBannerOffset, c.banner.size() > kBannerSize ? kBannerSize : c.banner.size(),
               c.banner.substr(0, kBannerSize));
   memcpy(&out[kSettingsOffset], &c.settings, kSettingsSize);
   PutU16(out, kTitleLengthOffset, n);
-  out.replace(kTitleLengthOffset + 2, n, c.title.substr(0, n));
-  PutU16(out, kTitleLengthOffset + 2 + n, m);
-  out.replace(kTitleLengthOffset + 4 + n, m, c.description.substr(0, m));
+  out.replace(layout.title, n, c.title.substr(0, n));
+  PutU16(out, layout.description_length, m);
+  out.replace(layout.description, m, c.description.substr(0, m));
 
   for (size_t i = 0; i < c.pictures.size(); i++) {
     if (c.pictures[i].empty()) continue;
-    PutU32(out, table + kPictureEntrySize * i, (uint32_t)out.size());
+    PutU32(out, PictureEntryOffset(layout.picture_table, (int)i), (uint32_t)out.size());
     out += c.pictures[i];
   }
   return out;
