@@ -11,6 +11,7 @@
 #include "content_reader.h"
 #include "jpeg_fixture.h"
 #include "maker_runner.h"
+#include "orvell_version.h"
 #include "photo_fixture.h"
 #include "saver_writer.h"
 
@@ -229,6 +230,9 @@ std::vector<Case> Cases() {
        {"--picture", "--keep-metadata", "--folder DIR", "--spin X,Y,Z", "(default 1,2,0)",
         "drops it (at most 15 pixels), as trimming",
         "advance every 1200 ms instead of every 25 ms"}, {}, {}, nullptr},
+      // The version is the build's one version, and nothing is made.
+      {"version", Out({"--version"}), 0, {"makesaver (ORVELL) " ORVELL_VERSION_TEXT}, {},
+       {"x.dat"}, nullptr},
       {"defaults", Out({"--picture", "{d}a.jpg"}), 0, {}, {"x.dat"}, {}, [](const Inputs &in) {
          const content::SceneSettings s = Content(in).scene.settings;
          EXPECT_EQ(s.PictureCount, 1);
