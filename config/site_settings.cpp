@@ -9,5 +9,6 @@ const char MakerSiteName[] = ORVELL_MAKER_SITE_NAME;
 const char ProductPageAddress[] = ORVELL_PRODUCT_PAGE_ADDRESS;
 const char SupportPageAddress[] = ORVELL_SUPPORT_PAGE_ADDRESS;
 
-// The dialog keeps the product page address in a 256-byte buffer.
+// The product page address is a setting of at most 255 characters; a
+// longer one fails the build.
 static_assert(sizeof ProductPageAddress <= 256, "product page address over 255 characters");

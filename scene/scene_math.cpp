@@ -3,11 +3,9 @@
 namespace scene {
 
 uint32_t AdvanceAngle(uint32_t angle, int8_t step) {
-  const uint32_t sum = angle + (uint32_t)(int32_t)step;
-  if (step >= 0) return sum % 360u;
-  // A backward step went below zero exactly when it was larger than the
-  // angle; the unsigned sum then wrapped, and adding 360 wraps it back.
-  return (uint32_t)(-(int32_t)step) > angle ? sum + 360u : sum;
+  // A whole turn more keeps the sum of an angle of 0..359 and a step of
+  // -128..127 above zero.
+  return (angle + 360u + (uint32_t)(int32_t)step) % 360u;
 }
 
 double SceneDistance(int8_t distance_index) {

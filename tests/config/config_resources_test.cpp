@@ -242,27 +242,24 @@ TEST_F(SaverResources, DialogsHoldTheControlsTheCodeUses) {
   }
 }
 
-TEST_F(SaverResources, StringTableHoldsTheTitleFormatAndThePasswordTexts) {
-  struct Case {
-    UINT id;
-    const char *text;
-  } cases[] = {
-      {20, "%s Screen Saver"},
-      {1000, "Screen Saver"},
-      {1001, "Password"},
-      {1002, "The password you typed is incorrect."},
-      {1003, "Change Password"},
-      {1004, "The new passwords do not match."},
-      {1005, "The password could not be changed."},
-      {1006, "The screen saver password could not be checked."},
-      {1007, "Type your screen saver password:"},
-      {1008, "Confirm new password:"},
-      {1009, "Old password:"},
-  };
-  for (const Case &k : cases) {
-    char text[256] = "";
-    EXPECT_GT(LoadStringA(module_, k.id, text, sizeof text), 0) << k.id;
-    EXPECT_STREQ(text, k.text) << k.id;
+// What the string table's loaders rely on: the configuration dialog loads
+// the title format into 64 bytes and formats the saver's title with it, one
+// text argument (its caption is checked in the dialog's own tests); the
+// platform's screen-saver library loads the password texts by their
+// numbers, so each of them is there.
+TEST_F(SaverResources, StringTableHoldsWhatItsLoadersRelyOn) {
+  char format[256] = "";
+  const int length = LoadStringA(module_, IDS_TITLE_FORMAT, format, sizeof format);
+  EXPECT_GT(length, 0);
+  EXPECT_LT(length, 64) << "the dialog's buffer holds 63 characters";
+  const std::string text = format;
+  const size_t conversion = text.find('%');
+  ASSERT_NE(conversion, std::string::npos) << text;
+  EXPECT_EQ(text.compare(conversion, 2, "%s"), 0) << text;
+  EXPECT_EQ(text.find('%', conversion + 1), std::string::npos) << "one conversion only: " << text;
+  for (UINT id = 1000; id <= 1009; id++) {
+    char password_text[256] = "";
+    EXPECT_GT(LoadStringA(module_, id, password_text, sizeof password_text), 0) << id;
   }
 }
 
