@@ -24,7 +24,18 @@ struct ExtractErrorManager {
   jmp_buf resume;
   unsigned char *volatile block;  // the picture being decoded into
   volatile uint64_t turn_bytes;   // 0, or the bytes begin was given
+  const ExtractionTurns *turns;
 };
+
+// The library's progress monitor: called for every row it outputs and, for
+// a stream of several scans, for every row of blocks it takes in before the
+// first row comes out, so a stop asked meanwhile ends even a progressive
+// stream's decoding soon. Stopping is no error of the stream: the failure
+// path without a message.
+void CheckStop(j_common_ptr cinfo) {
+  ExtractErrorManager *err = (ExtractErrorManager *)cinfo->err;
+  if (err->turns->stopped(err->turns->context)) longjmp(err->resume, 1);
+}
 
 void ExtractErrorExit(j_common_ptr cinfo) {
   ExtractErrorManager *err = (ExtractErrorManager *)cinfo->err;
@@ -156,6 +167,9 @@ void *ExtractJpegToDib(const char *data_path, int32_t offset, int32_t max_side,
   err.pub.error_exit = ExtractErrorExit;
   err.block = nullptr;
   err.turn_bytes = 0;
+  err.turns = turns;
+  jpeg_progress_mgr progress = {};
+  progress.progress_monitor = CheckStop;
   if (setjmp(err.resume)) {
     jpeg_destroy_decompress(&cinfo);
     fclose(data);
@@ -164,6 +178,7 @@ void *ExtractJpegToDib(const char *data_path, int32_t offset, int32_t max_side,
     return nullptr;
   }
   jpeg_create_decompress(&cinfo);
+  if (turns && turns->stopped) cinfo.progress = &progress;
   jpeg_stdio_src(&cinfo, data);
   jpeg_read_header(&cinfo, TRUE);
   // A picture whose bitmap at full size would not fit a bitmap file's 32-bit
@@ -196,7 +211,6 @@ void *ExtractJpegToDib(const char *data_path, int32_t offset, int32_t max_side,
   // The library delivers the top row first; the picture stores it last.
   unsigned char *const rows = block + kInfoHeaderSize;
   while (cinfo.output_scanline < cinfo.output_height) {
-    if (turns && turns->stopped && turns->stopped(turns->context)) longjmp(err.resume, 1);
     JSAMPROW row = rows + (size_t)row_size * (cinfo.output_height - 1 - cinfo.output_scanline);
     memset(row + data_width, 0, row_size - data_width);
     if (samples) {

@@ -28,7 +28,9 @@ struct ExtractionTurns {
   int (*begin)(void *context, uint64_t bytes);
   // Called once for every begin that returned 1, when the decoding ends.
   void (*end)(void *context, uint64_t bytes);
-  // Asked before every row: non-zero stops the decoding, which then fails.
+  // Asked often while the library works: for every row, and for a stream of
+  // several scans for every row of blocks it takes in before the first row.
+  // Non-zero stops the decoding, which then fails.
   int (*stopped)(void *context);
 };
 
