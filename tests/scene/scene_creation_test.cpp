@@ -9,7 +9,6 @@
 #include <windows.h>
 #include <GL/gl.h>
 #include <psapi.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +26,7 @@
 namespace {
 
 using fixture::Rgb;
+using scene_test::ThreadsOfThisProcess;
 
 constexpr int kSize = 400;
 constexpr Rgb kColours[6] = {{220, 20, 20},  {20, 200, 40},  {30, 40, 210},
@@ -57,18 +57,6 @@ void AfterStage(int stage, SceneCreation *creation, void *) {
 LRESULT CALLBACK StepProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CREATE) return CreateScene(hwnd, AfterStage, nullptr);
   return SceneWindowProc(hwnd, msg, wp, lp);
-}
-
-int ThreadsOfThisProcess() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
-  THREADENTRY32 entry;
-  entry.dwSize = sizeof entry;
-  int count = 0;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) count++;
-  CloseHandle(snapshot);
-  return count;
 }
 
 bool SceneIsClear() {

@@ -267,7 +267,8 @@ TEST_F(SceneWindowTest, SongsOnlyFullScreenWithSoundOn) {
 }
 
 // Creating and destroying the scene window many times in one process, as
-// focus changes do, leaves nothing behind.
+// focus changes do, leaves nothing behind: no GDI object, handle, thread
+// (the pictures' workers end with each creation) or memory.
 TEST_F(SceneWindowTest, RepeatedLifetimesLeaveNothingBehind) {
   // Pictures of 512 × 512 make 1 MiB textures: one left behind per window
   // would pass the bound many times over.
@@ -295,12 +296,14 @@ TEST_F(SceneWindowTest, RepeatedLifetimesLeaveNothingBehind) {
   DWORD gdi0, handles0, gdi1, handles1;
   SIZE_T memory0, memory1;
   measure(&gdi0, &handles0, &memory0);
+  const int threads0 = scene_test::ThreadsOfThisProcess();
   for (int i = 0; i < 100; i++) {
     ASSERT_NE(Open(c), nullptr);
     Pump(10);
     Close();
   }
   measure(&gdi1, &handles1, &memory1);
+  EXPECT_EQ(scene_test::ThreadsOfThisProcess(), threads0) << "threads left running";
   // A handle kept by every window would add 100; the platform's own caches
   // move the probes by a few.
   EXPECT_LE(gdi1, gdi0 + 20) << gdi0 << " GDI objects before";
