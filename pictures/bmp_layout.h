@@ -1,8 +1,9 @@
-// The layout of the BMP file a picture is decoded into: a 14-byte file
-// header, the 40-byte info header, then rows of three bytes a pixel, each
-// padded to a multiple of four bytes. The file's 32-bit size field bounds
-// the whole picture. The extraction, the look inside a saver and the
-// benchmark's floors all size the file by these.
+// The layout of the bitmap a picture is decoded into: the 40-byte info
+// header, then rows of three bytes a pixel, each padded to a multiple of
+// four bytes. As a BMP file it would have a 14-byte file header in front,
+// whose 32-bit size field bounds the whole picture: the saver takes no
+// picture larger. The extraction, the look inside a saver and the
+// benchmark's floors all size a picture by these.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <jpeglib.h>
@@ -44,6 +45,9 @@ J_COLOR_SPACE OutputSpace(const std::string &jpeg) {
   return space;
 }
 
+void *Allocate(uint32_t size) { return malloc(size ? size : 1); }
+constexpr PictureMemory kPlainMemory = {Allocate, free};
+
 std::string Report(const std::string &jpeg) {
   writer::SaverContent c;
   c.title = "Reef";
@@ -80,8 +84,10 @@ TEST(ColourSpaces, TheExtractionTheLookInsideAndTheMakerTakeTheSameStreams) {
     EXPECT_EQ(IsShownColourSpace(OutputSpace(c.jpeg)), c.shown);
 
     pictures_test::ScratchFiles files;
-    const std::string data = files.Write("data.bin", c.jpeg), bmp = files.Path("out.bmp");
-    EXPECT_EQ(ExtractJpegToBmp(data.c_str(), bmp.c_str(), 0, 0), c.shown ? 1 : 0);
+    const std::string data = files.Write("data.bin", c.jpeg);
+    void *picture = ExtractJpegToDib(data.c_str(), 0, 0, kPlainMemory);
+    EXPECT_EQ(picture != nullptr, c.shown);
+    free(picture);
 
     const std::string report = Report(c.jpeg);
     EXPECT_EQ(report.find("picture 1 will not decode") == std::string::npos, c.shown) << report;
