@@ -1,0 +1,834 @@
+#include "authoring_window.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "authoring_ids.h"
+#include "make_saver.h"
+#include "maker_options.h"
+#include "picture_notes.h"
+#include "saver_preview.h"
+#include "saver_reading.h"
+#include "saver_writer.h"
+#include "shared_names.h"
+#include "stored_photo.h"
+#include "thumbnail.h"
+
+namespace authoring {
+namespace {
+
+// Messages from the make's worker thread.
+constexpr UINT kPictureStored = WM_APP + 1;  // wParam done, lParam total
+constexpr UINT kMakeEnded = WM_APP + 2;
+
+// A change shows in the preview once the choices have rested this long.
+constexpr UINT_PTR kPreviewTimer = 1;
+constexpr UINT kPreviewDelay = 300;
+
+// Sizes at 96 dots per inch; the window scales them to the screen's.
+constexpr int kClientWidth = 1000, kClientHeight = 620;
+constexpr int kThumbnailSide = 48;
+
+// Files dropped on the window or chosen as songs go to the song list when
+// their extension is one of these; every other file is offered as a picture.
+constexpr const char *kSongExtensions[] = {".wav", ".mp3", ".mid", ".rmi", ".wma"};
+
+struct ControlSpec {
+  int id;
+  const char *cls;
+  const char *text;
+  DWORD style;
+  int x, y, w, h;
+};
+
+constexpr DWORD kButton = WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD kCheck = WS_TABSTOP | BS_AUTOCHECKBOX;
+constexpr DWORD kEdit = WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD kNumber = kEdit;
+constexpr DWORD kUpDown = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_AUTOBUDDY |
+                          UDS_NOTHOUSANDS;
+
+// Every control in tab order. An up-down control follows its edit box,
+// whose value it steps.
+constexpr ControlSpec kControls[] = {
+    {kNoId, WC_STATICA, "Pictures, up to six in face order (drop photographs here):", 0, 10, 8,
+     400, 18},
+    {kPictureList, WC_LISTVIEWA, "",
+     WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 10, 28, 400, 300},
+    {kAddPictures, WC_BUTTONA, "&Add pictures...", kButton, 10, 334, 112, 26},
+    {kRemovePicture, WC_BUTTONA, "&Remove", kButton, 128, 334, 84, 26},
+    {kPictureUp, WC_BUTTONA, "Move &up", kButton, 218, 334, 92, 26},
+    {kPictureDown, WC_BUTTONA, "Move dow&n", kButton, 316, 334, 94, 26},
+    {kShapeText, WC_STATICA, "", 0, 10, 366, 400, 50},
+    {kNoId, WC_STATICA, "Songs, played while the saver runs full screen:", 0, 10, 420, 400, 18},
+    {kSongList, WC_LISTBOXA, "", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 10, 440, 400,
+     100},
+    {kAddSongs, WC_BUTTONA, "Add &songs...", kButton, 10, 544, 112, 26},
+    {kRemoveSong, WC_BUTTONA, "Remo&ve song", kButton, 128, 544, 84, 26},
+    {kSongUp, WC_BUTTONA, "Song u&p", kButton, 218, 544, 92, 26},
+    {kSongDown, WC_BUTTONA, "Song &down", kButton, 316, 544, 94, 26},
+    {kShuffle, WC_BUTTONA, "S&huffle the songs (otherwise in sorted order)", kCheck, 10, 576, 400,
+     22},
+
+    {kNoId, WC_STATICA, "&Folder to make the saver in:", 0, 420, 8, 270, 18},
+    {kFolder, WC_EDITA, "", kEdit, 420, 26, 196, 22},
+    {kBrowse, WC_BUTTONA, "Bro&wse...", kButton, 620, 25, 70, 24},
+    {kNoId, WC_STATICA, "Nam&e:", 0, 420, 58, 96, 18},
+    {kName, WC_EDITA, "", kEdit, 520, 56, 170, 22},
+    {kNoId, WC_STATICA, "Tit&le:", 0, 420, 86, 96, 18},
+    {kTitle, WC_EDITA, "", kEdit, 520, 84, 170, 22},
+    {kTitleNote, WC_STATICA, "", 0, 420, 110, 270, 44},
+    {kNoId, WC_STATICA, "Description:", 0, 420, 160, 96, 18},
+    {kDescription, WC_EDITA, "", kEdit, 520, 158, 170, 22},
+    {kNoId, WC_STATICA, "&Banner:", 0, 420, 188, 96, 18},
+    {kBanner, WC_EDITA, "", kEdit, 520, 186, 170, 22},
+    {kNoId, WC_STATICA, "E&xtra copies:", 0, 420, 222, 96, 18},
+    {kCopies, WC_EDITA, "", kNumber, 520, 220, 70, 22},
+    {0, UPDOWN_CLASSA, "", kUpDown, 0, 0, 0, 0},
+    {kNoId, WC_STATICA, "Distance:", 0, 420, 250, 96, 18},
+    {kDistance, WC_EDITA, "", kNumber, 520, 248, 70, 22},
+    {0, UPDOWN_CLASSA, "", kUpDown, 0, 0, 0, 0},
+    {kOrbit, WC_BUTTONA, "Main ob&ject orbits", kCheck, 420, 276, 270, 22},
+    {kNoId, WC_STATICA, "Orbit step:", 0, 420, 306, 96, 18},
+    {kOrbitStep, WC_EDITA, "", kNumber, 520, 304, 70, 22},
+    {0, UPDOWN_CLASSA, "", kUpDown, 0, 0, 0, 0},
+    {kNoId, WC_STATICA, "Spin about X:", 0, 420, 334, 96, 18},
+    {kSpinX, WC_EDITA, "", kNumber, 520, 332, 70, 22},
+    {0, UPDOWN_CLASSA, "", kUpDown, 0, 0, 0, 0},
+    {kNoId, WC_STATICA, "Spin about Y:", 0, 420, 362, 96, 18},
+    {kSpinY, WC_EDITA, "", kNumber, 520, 360, 70, 22},
+    {0, UPDOWN_CLASSA, "", kUpDown, 0, 0, 0, 0},
+    {kNoId, WC_STATICA, "Spin about Z:", 0, 420, 390, 96, 18},
+    {kSpinZ, WC_EDITA, "", kNumber, 520, 388, 70, 22},
+    {0, UPDOWN_CLASSA, "", kUpDown, 0, 0, 0, 0},
+    {kSlow, WC_BUTTONA, "Advance slowl&y (every 1200 ms, not 25)", kCheck, 420, 416, 270, 22},
+    {kKeepMetadata, WC_BUTTONA, "&Keep the pictures' metadata (EXIF...)", kCheck, 420, 442, 270,
+     22},
+
+    {kNoId, WC_STATICA, "Preview:", 0, 700, 8, 290, 18},
+    {kPreviewPane, WC_STATICA, "", SS_BLACKRECT, 700, 26, 290, 218},
+    {kOpenSaver, WC_BUTTONA, "&Open saver...", kButton, 700, 254, 142, 26},
+    {kMake, WC_BUTTONA, "&Make", kButton, 848, 254, 142, 26},
+    {kCancelMake, WC_BUTTONA, "&Cancel making", kButton | WS_DISABLED, 700, 286, 290, 26},
+    {kInstall, WC_BUTTONA, "&Install", kButton | WS_DISABLED, 700, 318, 142, 26},
+    {kTry, WC_BUTTONA, "&Try full screen", kButton | WS_DISABLED, 848, 318, 142, 26},
+    {kProgress, PROGRESS_CLASSA, "", 0, 700, 352, 290, 18},
+    {kStatus, WC_STATICA, "", 0, 700, 376, 290, 230},
+};
+
+// The controls that stay usable while a make runs.
+constexpr int kUsableWhileMaking[] = {kCancelMake, kPreviewPane, kStatus, kProgress};
+
+// A picture in the list.
+struct PictureEntry {
+  std::string path;     // the photograph, or the saver it was opened from
+  std::string stream;   // as the saver stores it; empty when refused
+  bool from_saver;      // a stored stream kept as it is when made
+  std::string refusal;  // why the maker refuses it, in the look inside's words
+  HBITMAP thumbnail;
+};
+
+struct AuthoringState {
+  HWND Window;
+  HFONT Font;
+  int Dpi;
+  bool QuitOnClose;
+  std::string ToolsFolder;
+  std::vector<PictureEntry> Pictures;
+  HIMAGELIST Thumbnails;
+  // The make under way: its thread, its request and how it ended.
+  HANDLE MakeThread;
+  std::atomic<bool> CancelMake;
+  maker::MakerRequest MakeRequest;
+  std::string MakeResult;
+  // The saver the last make made, for the install and try buttons.
+  std::string MadeFolder, MadeName;
+  PreviewState Preview;
+};
+
+AuthoringState *StateOf(HWND window) {
+  return (AuthoringState *)GetWindowLongPtrA(window, GWLP_USERDATA);
+}
+
+int Scale(const AuthoringState &s, int v) { return MulDiv(v, s.Dpi, 96); }
+
+HWND Control(const AuthoringState &s, int id) { return GetDlgItem(s.Window, id); }
+
+std::string TextOf(HWND control) {
+  std::string text(GetWindowTextLengthA(control) + 1, '\0');
+  text.resize(GetWindowTextA(control, &text[0], (int)text.size()));
+  return text;
+}
+std::string ControlText(const AuthoringState &s, int id) { return TextOf(Control(s, id)); }
+bool Checked(const AuthoringState &s, int id) {
+  return SendMessageA(Control(s, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+void SetChecked(const AuthoringState &s, int id, bool on) {
+  SendMessageA(Control(s, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+void SetStatus(const AuthoringState &s, const std::string &text) {
+  SetWindowTextA(Control(s, kStatus), text.c_str());
+}
+
+std::string FileNameOf(const std::string &path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsSong(const std::string &path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find_first_of("\\/", dot) != std::string::npos)
+    return false;
+  for (const char *ext : kSongExtensions)
+    if (!lstrcmpiA(path.c_str() + dot, ext)) return true;
+  return false;
+}
+
+// A scratch file for the look inside's report, deleted when closed.
+FILE *OpenScratch() {
+  char folder[MAX_PATH], path[MAX_PATH];
+  const DWORD n = GetTempPathA(sizeof folder, folder);
+  if (n == 0 || n >= sizeof folder || !GetTempFileNameA(folder, "lmv", 0, path)) return nullptr;
+  FILE *f = fopen(path, "w+bTD");
+  if (!f) DeleteFileA(path);
+  return f;
+}
+
+// The choices as the maker's options, read through the maker's own table
+// into r: the same request makesaver makes of the same command line.
+std::string ReadChoices(const AuthoringState &s, maker::MakerRequest *r) {
+  std::vector<std::string> args = {"Lumivale"};
+  const auto option = [&args](const char *name, const std::string &value) {
+    args.push_back(name);
+    args.push_back(value);
+  };
+  const auto flag = [&args](const char *name, bool on) {
+    if (on) args.push_back(name);
+  };
+  option("--folder", ControlText(s, kFolder));
+  option("--name", ControlText(s, kName));
+  const std::string title = ControlText(s, kTitle);
+  if (!title.empty()) option("--title", title);
+  option("--description", ControlText(s, kDescription));
+  option("--banner", ControlText(s, kBanner));
+  option("--copies", ControlText(s, kCopies));
+  option("--distance", ControlText(s, kDistance));
+  flag("--orbit", Checked(s, kOrbit));
+  option("--orbit-step", ControlText(s, kOrbitStep));
+  option("--spin", ControlText(s, kSpinX) + "," + ControlText(s, kSpinY) + "," +
+                       ControlText(s, kSpinZ));
+  flag("--slow", Checked(s, kSlow));
+  flag("--keep-metadata", Checked(s, kKeepMetadata));
+  flag("--shuffle", Checked(s, kShuffle));
+  for (const PictureEntry &p : s.Pictures) option("--picture", p.path);
+  const int songs = (int)SendMessageA(Control(s, kSongList), LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < songs; i++) {
+    std::string song((size_t)SendMessageA(Control(s, kSongList), LB_GETTEXTLEN, i, 0) + 1, '\0');
+    song.resize((size_t)SendMessageA(Control(s, kSongList), LB_GETTEXT, i, (LPARAM)&song[0]));
+    option("--song", song);
+  }
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(&a[0]);
+  const maker::ParsedCommandLine line = maker::ParseMakerOptions((int)argv.size(), argv.data(), r);
+  for (const PictureEntry &p : s.Pictures) r->stored_pictures.push_back(p.from_saver ? p.stream : "");
+  return line.error;
+}
+
+// The content file the pictures stored so far and the settings give: what
+// the preview shows and the look inside checks. A refused picture leaves
+// its slot empty.
+writer::SaverContent CurrentContent(const AuthoringState &s) {
+  maker::MakerRequest r;
+  ReadChoices(s, &r);
+  writer::SaverContent c = r.content;
+  c.title = r.have_title ? r.title : r.name;
+  for (const PictureEntry &p : s.Pictures) c.pictures.push_back(p.stream);
+  c.settings.PictureCount = (int8_t)c.pictures.size();
+  return c;
+}
+
+void UpdateTitleNote(const AuthoringState &s) {
+  const std::string name = ControlText(s, kName), title = ControlText(s, kTitle);
+  std::string note = "The title is the name.";
+  if (!title.empty() && title != name)
+    note = "The title differs from the name: an uninstall will leave the settings key \"" +
+           title + "\" behind.";
+  SetWindowTextA(Control(s, kTitleNote), note.c_str());
+}
+
+// The list, the faces, the notes and the shape, from the pictures as they
+// are now.
+void ShowPictures(AuthoringState &s) {
+  HWND list = Control(s, kPictureList);
+  const int selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+  ListView_DeleteAllItems(list);
+  ImageList_RemoveAll(s.Thumbnails);
+  const int count = (int)s.Pictures.size();
+  SaverNotes notes;
+  if (FILE *scratch = OpenScratch()) {
+    notes = CheckSaverContent(CurrentContent(s), scratch);
+    fclose(scratch);
+  }
+  for (int i = 0; i < count; i++) {
+    const PictureEntry &p = s.Pictures[i];
+    const int image = p.thumbnail ? ImageList_Add(s.Thumbnails, p.thumbnail, nullptr) : -1;
+    std::string label = std::to_string(i + 1) + "  " + FileNameOf(p.path);
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = i;
+    item.iImage = image;
+    item.pszText = &label[0];
+    ListView_InsertItem(list, &item);
+    const char *face = FaceOf(i, count);
+    std::string face_text = *face ? face : "not shown";
+    ListView_SetItemText(list, i, kFaceColumn, &face_text[0]);
+    std::string note = !p.refusal.empty() ? p.refusal : notes.pictures[i];
+    if (!note.empty()) note = "Will not show: " + note;
+    ListView_SetItemText(list, i, kNoteColumn, &note[0]);
+  }
+  if (selected >= 0 && selected < count)
+    ListView_SetItemState(list, selected, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+  std::string shape = std::to_string(count) + (count == 1 ? " picture: " : " pictures: ") +
+                      ShapeText(count) + ".";
+  for (const std::string &other : notes.others) shape += "\nWill not show as asked: " + other;
+  SetWindowTextA(Control(s, kShapeText), shape.c_str());
+}
+
+void SchedulePreview(AuthoringState &s) { SetTimer(s.Window, kPreviewTimer, kPreviewDelay, nullptr); }
+
+void UpdatePreview(AuthoringState &s) {
+  KillTimer(s.Window, kPreviewTimer);
+  writer::SaverContent c = CurrentContent(s);
+  if (c.title.empty()) c.title = "Preview";
+  ShowPreview(&s.Preview, s.ToolsFolder + "\\ORVELL.scr", Control(s, kPreviewPane),
+              writer::LayOutSaverData(c));
+}
+
+void FreePicture(PictureEntry &p) {
+  if (p.thumbnail) DeleteObject(p.thumbnail);
+  p.thumbnail = nullptr;
+}
+
+// Adds one photograph, stored now as the saver will store it: the stream
+// gives the thumbnail and the preview, or the refusal marks it.
+void AddPicture(AuthoringState &s, const std::string &path) {
+  PictureEntry p{path, "", false, "", nullptr};
+  std::string photo, refusal;
+  if (!writer::ReadFileBytes(path, &photo)) {
+    p.refusal = "cannot be read";
+  } else if (!maker::MakeStoredStream(photo, false, &p.stream, &refusal)) {
+    FILE *scratch = OpenScratch();
+    p.refusal = scratch ? RefusedPictureNote(photo, refusal, scratch) : refusal;
+    if (scratch) fclose(scratch);
+  }
+  if (!p.stream.empty()) p.thumbnail = MakeThumbnail(p.stream, Scale(s, kThumbnailSide));
+  s.Pictures.push_back(p);
+}
+
+void AddSong(AuthoringState &s, const std::string &path) {
+  SendMessageA(Control(s, kSongList), LB_ADDSTRING, 0, (LPARAM)path.c_str());
+}
+
+// Takes the files a user chose or dropped: songs to the song list, the
+// rest to the pictures while there is room.
+void AddFiles(AuthoringState &s, const std::vector<std::string> &paths) {
+  std::string refused;
+  for (const std::string &path : paths) {
+    if (IsSong(path))
+      AddSong(s, path);
+    else if (s.Pictures.size() < (size_t)content::kPictureSlots)
+      AddPicture(s, path);
+    else
+      refused += (refused.empty() ? "" : ", ") + FileNameOf(path);
+  }
+  if (!refused.empty()) SetStatus(s, "A saver holds at most 6 pictures; not added: " + refused);
+  ShowPictures(s);
+  SchedulePreview(s);
+}
+
+// The files an Open dialog returned: one full path, or a folder followed
+// by file names, each ending in a NUL.
+std::vector<std::string> ChosenFiles(const char *buffer) {
+  std::vector<std::string> parts;
+  for (const char *p = buffer; *p; p += strlen(p) + 1) parts.push_back(p);
+  if (parts.size() <= 1) return parts;
+  std::vector<std::string> paths;
+  for (size_t i = 1; i < parts.size(); i++) paths.push_back(parts[0] + "\\" + parts[i]);
+  return paths;
+}
+
+std::vector<std::string> AskForFiles(const AuthoringState &s, const char *filter, bool several) {
+  std::vector<char> buffer(64 * 1024, '\0');
+  OPENFILENAMEA ofn = {};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = s.Window;
+  ofn.lpstrFilter = filter;
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = (DWORD)buffer.size();
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_HIDEREADONLY |
+              (several ? OFN_ALLOWMULTISELECT : 0);
+  if (!GetOpenFileNameA(&ofn)) return {};
+  return ChosenFiles(buffer.data());
+}
+
+void MoveSelected(AuthoringState &s, int list_id, int step) {
+  HWND list = Control(s, list_id);
+  if (list_id == kPictureList) {
+    const int i = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    const int j = i + step;
+    if (i < 0 || j < 0 || j >= (int)s.Pictures.size()) return;
+    std::swap(s.Pictures[i], s.Pictures[j]);
+    ShowPictures(s);
+    ListView_SetItemState(list, j, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  } else {
+    const int i = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
+    const int j = i + step;
+    const int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    if (i < 0 || j < 0 || j >= count) return;
+    std::string song((size_t)SendMessageA(list, LB_GETTEXTLEN, i, 0) + 1, '\0');
+    song.resize((size_t)SendMessageA(list, LB_GETTEXT, i, (LPARAM)&song[0]));
+    SendMessageA(list, LB_DELETESTRING, i, 0);
+    SendMessageA(list, LB_INSERTSTRING, j, (LPARAM)song.c_str());
+    SendMessageA(list, LB_SETCURSEL, j, 0);
+  }
+  SchedulePreview(s);
+}
+
+void RemoveSelected(AuthoringState &s, int list_id) {
+  HWND list = Control(s, list_id);
+  if (list_id == kPictureList) {
+    const int i = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    if (i < 0 || i >= (int)s.Pictures.size()) return;
+    FreePicture(s.Pictures[i]);
+    s.Pictures.erase(s.Pictures.begin() + i);
+    ShowPictures(s);
+  } else {
+    const int i = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (i >= 0) SendMessageA(list, LB_DELETESTRING, i, 0);
+  }
+  SchedulePreview(s);
+}
+
+void EnableForMaking(const AuthoringState &s, bool making) {
+  for (const ControlSpec &c : kControls) {
+    if (c.id <= 0) continue;
+    const bool usable = std::find(std::begin(kUsableWhileMaking), std::end(kUsableWhileMaking),
+                                  c.id) != std::end(kUsableWhileMaking);
+    if (c.id == kCancelMake)
+      EnableWindow(Control(s, c.id), making);
+    else if (c.id == kInstall || c.id == kTry)
+      EnableWindow(Control(s, c.id), !making && !s.MadeFolder.empty());
+    else if (!usable)
+      EnableWindow(Control(s, c.id), !making);
+  }
+}
+
+DWORD WINAPI MakeThreadProc(void *param) {
+  AuthoringState &s = *(AuthoringState *)param;
+  maker::MakeProgress progress;
+  HWND window = s.Window;
+  progress.picture_stored = [window](size_t done, size_t total) {
+    PostMessageA(window, kPictureStored, done, total);
+  };
+  progress.cancel = &s.CancelMake;
+  s.MakeResult = maker::MakeSaver(s.MakeRequest, s.ToolsFolder, progress);
+  PostMessageA(window, kMakeEnded, 0, 0);
+  return 0;
+}
+
+void StartMake(AuthoringState &s) {
+  if (s.MakeThread) return;
+  if (ControlText(s, kFolder).empty()) return SetStatus(s, "Choose the folder to make the saver in.");
+  if (ControlText(s, kName).empty()) return SetStatus(s, "Give the saver a name.");
+  s.MakeRequest = maker::MakerRequest();
+  const std::string error = ReadChoices(s, &s.MakeRequest);
+  if (!error.empty()) return SetStatus(s, "Nothing was made: " + error + ".");
+  s.CancelMake = false;
+  SendMessageA(Control(s, kProgress), PBM_SETRANGE32, 0, (LPARAM)s.Pictures.size());
+  SendMessageA(Control(s, kProgress), PBM_SETPOS, 0, 0);
+  s.MakeThread = CreateThread(nullptr, 0, MakeThreadProc, &s, 0, nullptr);
+  if (!s.MakeThread) return SetStatus(s, "Nothing was made: no thread could be started.");
+  EnableForMaking(s, true);
+  SetStatus(s, "Storing the pictures...");
+}
+
+void EndMake(AuthoringState &s) {
+  if (!s.MakeThread) return;
+  WaitForSingleObject(s.MakeThread, INFINITE);
+  CloseHandle(s.MakeThread);
+  s.MakeThread = nullptr;
+  const maker::MakerRequest &r = s.MakeRequest;
+  if (s.MakeResult.empty()) {
+    s.MadeFolder = r.folder;
+    s.MadeName = r.name;
+    SetStatus(s, "Made " + r.folder + "\\" + r.name + ".scr with " + r.name + ".dat" +
+                     (r.songs.empty() ? "" : " and " + std::to_string(r.songs.size()) + " songs") +
+                     ".");
+  } else {
+    SetStatus(s, "Nothing was made: " + s.MakeResult + ".");
+  }
+  EnableForMaking(s, false);
+}
+
+// Runs a program of the tools folder with its output read back; returns
+// its exit code, or -1 when it did not run to its end.
+int RunTool(const std::string &line, std::string *output) {
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE read_end, write_end;
+  if (!CreatePipe(&read_end, &write_end, &sa, 0)) return -1;
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+  si.wShowWindow = SW_HIDE;
+  si.hStdOutput = si.hStdError = write_end;
+  PROCESS_INFORMATION pi = {};
+  std::vector<char> cmd(line.begin(), line.end());
+  cmd.push_back('\0');
+  const BOOL started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE,
+                                      CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+  CloseHandle(write_end);
+  int code = -1;
+  if (started) {
+    char buf[512];
+    DWORD got;
+    while (ReadFile(read_end, buf, sizeof buf, &got, nullptr) && got) output->append(buf, got);
+    DWORD exit_code = 0;
+    if (WaitForSingleObject(pi.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+        GetExitCodeProcess(pi.hProcess, &exit_code))
+      code = (int)exit_code;
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+  CloseHandle(read_end);
+  return code;
+}
+
+// The value of a "key=value" line of a tool's output.
+std::string OutputValue(const std::string &output, const std::string &key) {
+  size_t at = output.find(key + "=");
+  if (at == std::string::npos) return "";
+  at += key.size() + 1;
+  const size_t end = output.find_first_of("\r\n", at);
+  return output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+void Install(AuthoringState &s) {
+  if (s.MadeFolder.empty()) return;
+  std::string output;
+  const int code = RunTool("\"" + s.ToolsFolder + "\\installsaver.exe\" \"" + s.MadeFolder +
+                               "\" \"" + s.MadeName + "\"",
+                           &output);
+  if (code != 0) return SetStatus(s, "Not installed: " + (output.empty() ? "installsaver did not run" : output));
+  SetStatus(s, "Installed " + s.MadeName + " as the screen saver. To remove it, remove \"" +
+                   s.MadeName + " Screen Saver\" in the list of installed programs, or run " +
+                   OutputValue(output, "uninstall") + ".");
+}
+
+void TryFullScreen(AuthoringState &s) {
+  if (s.MadeFolder.empty()) return;
+  const std::string program = s.MadeFolder + "\\" + s.MadeName + ".scr";
+  const std::string line = "\"" + program + "\" /s";
+  std::vector<char> cmd(line.begin(), line.end());
+  cmd.push_back('\0');
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      s.MadeFolder.c_str(), &si, &pi))
+    return SetStatus(s, "Cannot run " + program + ".");
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+}
+
+void SetNumber(const AuthoringState &s, int id, int value) {
+  SetWindowTextA(Control(s, id), std::to_string(value).c_str());
+}
+
+// Puts a request's choices into the controls.
+void ShowRequest(AuthoringState &s, const maker::MakerRequest &r) {
+  const content::SceneSettings &v = r.content.settings;
+  SetWindowTextA(Control(s, kFolder), r.folder.c_str());
+  SetWindowTextA(Control(s, kName), r.name.c_str());
+  SetWindowTextA(Control(s, kTitle), r.have_title ? r.title.c_str() : "");
+  SetWindowTextA(Control(s, kDescription), r.content.description.c_str());
+  SetWindowTextA(Control(s, kBanner), r.content.banner.c_str());
+  SetNumber(s, kCopies, v.ExtraCopies);
+  SetNumber(s, kDistance, v.DistanceIndex);
+  SetChecked(s, kOrbit, v.MainOrbits != 0);
+  SetNumber(s, kOrbitStep, v.OrbitStep);
+  SetNumber(s, kSpinX, v.SpinStepX);
+  SetNumber(s, kSpinY, v.SpinStepY);
+  SetNumber(s, kSpinZ, v.SpinStepZ);
+  SetChecked(s, kSlow, v.SlowTimer != 0);
+  SetChecked(s, kKeepMetadata, r.keep_metadata);
+  SetChecked(s, kShuffle, r.shuffle);
+  SendMessageA(Control(s, kSongList), LB_RESETCONTENT, 0, 0);
+  for (const std::string &song : r.songs) AddSong(s, song);
+  for (PictureEntry &p : s.Pictures) FreePicture(p);
+  s.Pictures.clear();
+  for (size_t i = 0; i < r.stored_pictures.size(); i++) {
+    PictureEntry p{r.picture_paths[i], r.stored_pictures[i], true, "", nullptr};
+    p.thumbnail = MakeThumbnail(p.stream, Scale(s, kThumbnailSide));
+    s.Pictures.push_back(p);
+  }
+  UpdateTitleNote(s);
+  ShowPictures(s);
+  SchedulePreview(s);
+}
+
+maker::MakerRequest Defaults() {
+  maker::MakerRequest r;
+  char program[] = "Lumivale";
+  char *argv[] = {program};
+  maker::ParseMakerOptions(1, argv, &r);
+  return r;
+}
+
+// Opens a saver's content file to change it and make it again: the folder
+// it lies in, its name, its choices, its stored pictures as they are and
+// the songs beside it in their order.
+void OpenSaver(AuthoringState &s) {
+  const std::vector<std::string> chosen =
+      AskForFiles(s, "Saver content files (*.dat)\0*.dat\0All files\0*.*\0", false);
+  if (chosen.empty()) return;
+  const std::string path = chosen[0];
+  std::string bytes;
+  if (!writer::ReadFileBytes(path, &bytes)) return SetStatus(s, "Cannot read " + path + ".");
+  const size_t slash = path.find_last_of('\\');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  std::string name = FileNameOf(path);
+  if (name.size() > 4 && !lstrcmpiA(name.c_str() + name.size() - 4, ".dat"))
+    name.resize(name.size() - 4);
+  maker::MakerRequest r = Defaults();
+  const std::string error = ReadSaverChoices(bytes, name, FileNameOf(path), &r);
+  if (!error.empty()) return SetStatus(s, "Cannot open " + path + ": " + error + ".");
+  r.folder = folder;
+  std::vector<std::string> songs;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\" + kSongPattern).c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      songs.push_back(found.cFileName);
+      if (found.cFileName[3] == '_') r.shuffle = true;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  std::sort(songs.begin(), songs.end());
+  for (const std::string &song : songs) r.songs.push_back(folder + "\\" + song);
+  ShowRequest(s, r);
+  SetStatus(s, "Opened " + path + ".");
+}
+
+void BrowseForFolder(AuthoringState &s) {
+  BROWSEINFOA bi = {};
+  char name[MAX_PATH] = "";
+  bi.hwndOwner = s.Window;
+  bi.pszDisplayName = name;
+  bi.lpszTitle = "The folder to make the saver in";
+  bi.ulFlags = BIF_RETURNONLYFSDIRS;
+  LPITEMIDLIST item = SHBrowseForFolderA(&bi);
+  if (!item) return;
+  char path[MAX_PATH];
+  if (SHGetPathFromIDListA(item, path)) SetWindowTextA(Control(s, kFolder), path);
+  CoTaskMemFree(item);
+}
+
+void CreateControls(AuthoringState &s, HINSTANCE instance) {
+  for (const ControlSpec &c : kControls) {
+    const DWORD ex = c.id == kPictureList || c.id == kSongList || !strcmp(c.cls, WC_EDITA)
+                         ? WS_EX_CLIENTEDGE
+                         : 0;
+    HWND control = CreateWindowExA(ex, c.cls, c.text, WS_CHILD | WS_VISIBLE | c.style,
+                                   Scale(s, c.x), Scale(s, c.y), Scale(s, c.w), Scale(s, c.h),
+                                   s.Window, (HMENU)(INT_PTR)c.id, instance, nullptr);
+    SendMessageA(control, WM_SETFONT, (WPARAM)s.Font, FALSE);
+  }
+  const struct {
+    int id;
+    maker::SettingRange range;
+  } ranges[] = {
+      {kCopies, maker::kCopiesRange}, {kDistance, maker::kDistanceRange},
+      {kOrbitStep, maker::kStepRange}, {kSpinX, maker::kStepRange},
+      {kSpinY, maker::kStepRange},    {kSpinZ, maker::kStepRange},
+  };
+  for (const auto &r : ranges) {
+    // The up-down control is the window after its edit box.
+    HWND updown = GetWindow(Control(s, r.id), GW_HWNDNEXT);
+    SendMessageA(updown, UDM_SETRANGE32, r.range.lo, r.range.hi);
+  }
+  HWND list = Control(s, kPictureList);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+  const int side = Scale(s, kThumbnailSide);
+  s.Thumbnails = ImageList_Create(side, side, ILC_COLOR24, content::kPictureSlots, 0);
+  ListView_SetImageList(list, s.Thumbnails, LVSIL_SMALL);
+  const struct {
+    const char *title;
+    int width;
+  } columns[] = {{"Picture", 170}, {"Face", 70}, {"Note", 400}};
+  for (int i = 0; i < (int)std::size(columns); i++) {
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = (char *)columns[i].title;
+    column.cx = Scale(s, columns[i].width);
+    ListView_InsertColumn(list, i, &column);
+  }
+}
+
+LRESULT CALLBACK AuthoringWindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
+  AuthoringState *state = StateOf(window);
+  switch (msg) {
+    case WM_NCCREATE: {
+      const CREATESTRUCTA *cs = (const CREATESTRUCTA *)lp;
+      SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)cs->lpCreateParams);
+      ((AuthoringState *)cs->lpCreateParams)->Window = window;
+      break;
+    }
+    case WM_CREATE: {
+      AuthoringState &s = *state;
+      NONCLIENTMETRICSA metrics = {};
+      metrics.cbSize = sizeof metrics;
+      SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+      s.Font = CreateFontIndirectA(&metrics.lfMessageFont);
+      CreateControls(s, ((const CREATESTRUCTA *)lp)->hInstance);
+      ShowRequest(s, Defaults());
+      SetStatus(s, "Add up to six pictures, name the saver and choose its folder, then Make.");
+      DragAcceptFiles(window, TRUE);
+      return 0;
+    }
+    case WM_DROPFILES: {
+      HDROP drop = (HDROP)wp;
+      std::vector<std::string> paths;
+      const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+      for (UINT i = 0; i < count; i++) {
+        char path[MAX_PATH];
+        if (DragQueryFileA(drop, i, path, sizeof path)) paths.push_back(path);
+      }
+      DragFinish(drop);
+      if (!state->MakeThread) AddFiles(*state, paths);
+      return 0;
+    }
+    case WM_COMMAND: {
+      AuthoringState &s = *state;
+      const int id = LOWORD(wp), code = HIWORD(wp);
+      switch (id) {
+        case kAddPictures:
+          AddFiles(s, AskForFiles(s, "JPEG pictures (*.jpg;*.jpeg)\0*.jpg;*.jpeg\0All files\0*.*\0",
+                                  true));
+          break;
+        case kAddSongs:
+          AddFiles(s, AskForFiles(s, "Songs (*.wav;*.mp3;*.mid)\0*.wav;*.mp3;*.mid;*.rmi;*.wma\0",
+                                  true));
+          break;
+        case kRemovePicture: RemoveSelected(s, kPictureList); break;
+        case kRemoveSong: RemoveSelected(s, kSongList); break;
+        case kPictureUp: MoveSelected(s, kPictureList, -1); break;
+        case kPictureDown: MoveSelected(s, kPictureList, 1); break;
+        case kSongUp: MoveSelected(s, kSongList, -1); break;
+        case kSongDown: MoveSelected(s, kSongList, 1); break;
+        case kBrowse: BrowseForFolder(s); break;
+        case kOpenSaver: OpenSaver(s); break;
+        case kMake: StartMake(s); break;
+        case kCancelMake:
+          s.CancelMake = true;
+          SetStatus(s, "Cancelling...");
+          break;
+        case kInstall: Install(s); break;
+        case kTry: TryFullScreen(s); break;
+        case kName:
+        case kTitle:
+          if (code == EN_CHANGE) UpdateTitleNote(s);
+          if (code == EN_CHANGE) SchedulePreview(s);
+          break;
+        default:
+          if (code == EN_CHANGE || code == BN_CLICKED) {
+            SchedulePreview(s);
+            if (id != kFolder) ShowPictures(s);
+          }
+          break;
+      }
+      return 0;
+    }
+    case WM_TIMER:
+      if (wp == kPreviewTimer) UpdatePreview(*state);
+      return 0;
+    case kPictureStored:
+      SendMessageA(Control(*state, kProgress), PBM_SETPOS, wp, 0);
+      SetStatus(*state, "Stored picture " + std::to_string(wp) + " of " + std::to_string(lp) +
+                            "...");
+      return 0;
+    case kMakeEnded:
+      EndMake(*state);
+      return 0;
+    case WM_DESTROY: {
+      AuthoringState &s = *state;
+      s.CancelMake = true;
+      if (s.MakeThread) {
+        WaitForSingleObject(s.MakeThread, INFINITE);
+        CloseHandle(s.MakeThread);
+      }
+      KillTimer(window, kPreviewTimer);
+      StopPreview(&s.Preview);
+      for (PictureEntry &p : s.Pictures) FreePicture(p);
+      if (s.Thumbnails) ImageList_Destroy(s.Thumbnails);
+      if (s.Font) DeleteObject(s.Font);
+      if (s.QuitOnClose) PostQuitMessage(0);
+      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+      delete &s;
+      return 0;
+    }
+  }
+  return DefWindowProcA(window, msg, wp, lp);
+}
+
+}  // namespace
+
+HWND CreateAuthoringWindow(HINSTANCE instance, const std::string &tools_folder,
+                           bool quit_on_close) {
+  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
+                                              ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  WNDCLASSA wc = {};
+  if (!GetClassInfoA(instance, kAuthoringClass, &wc)) {
+    wc.lpfnWndProc = AuthoringWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kAuthoringClass;
+    wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    if (!RegisterClassA(&wc)) return nullptr;
+  }
+  AuthoringState *state = new AuthoringState();
+  state->ToolsFolder = tools_folder;
+  state->QuitOnClose = quit_on_close;
+  HDC screen = GetDC(nullptr);
+  state->Dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  if (state->Dpi <= 0) state->Dpi = 96;
+  RECT r = {0, 0, Scale(*state, kClientWidth), Scale(*state, kClientHeight)};
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
+  HWND window = CreateWindowExA(WS_EX_CONTROLPARENT, kAuthoringClass, "Lumivale", style,
+                                CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left, r.bottom - r.top,
+                                nullptr, nullptr, instance, state);
+  if (!window) {
+    // A window that failed in WM_CREATE has freed its state in WM_DESTROY.
+    return nullptr;
+  }
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  return window;
+}
+
+bool AuthoringDialogMessage(HWND window, MSG *msg) { return IsDialogMessageA(window, msg) != 0; }
+
+}  // namespace authoring
