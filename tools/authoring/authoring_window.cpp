@@ -62,14 +62,14 @@ constexpr ControlSpec kControls[] = {
     {kNoId, WC_STATICA, "Pictures, up to six in face order (drop photographs here):", 0, 10, 8,
      400, 18},
     {kPictureList, WC_LISTVIEWA, "",
-     WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 10, 28, 400, 300},
-    {kAddPictures, WC_BUTTONA, "&Add pictures...", kButton, 10, 334, 112, 26},
-    {kRemovePicture, WC_BUTTONA, "&Remove", kButton, 128, 334, 84, 26},
-    {kPictureUp, WC_BUTTONA, "Move &up", kButton, 218, 334, 92, 26},
-    {kPictureDown, WC_BUTTONA, "Move dow&n", kButton, 316, 334, 94, 26},
-    {kShapeText, WC_STATICA, "", 0, 10, 366, 400, 50},
+     WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 10, 28, 400, 224},
+    {kAddPictures, WC_BUTTONA, "&Add pictures...", kButton, 10, 258, 112, 26},
+    {kRemovePicture, WC_BUTTONA, "&Remove", kButton, 128, 258, 84, 26},
+    {kPictureUp, WC_BUTTONA, "Move &up", kButton, 218, 258, 92, 26},
+    {kPictureDown, WC_BUTTONA, "Move dow&n", kButton, 316, 258, 94, 26},
+    {kShapeText, WC_STATICA, "", 0, 10, 290, 400, 126},
     {kNoId, WC_STATICA, "Songs, played while the saver runs full screen:", 0, 10, 420, 400, 18},
-    {kSongList, WC_LISTBOXA, "", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 10, 440, 400,
+    {kSongList, WC_LISTBOXA, "", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, 10, 440, 400,
      100},
     {kAddSongs, WC_BUTTONA, "Add &songs...", kButton, 10, 544, 112, 26},
     {kRemoveSong, WC_BUTTONA, "Remo&ve song", kButton, 128, 544, 84, 26},
@@ -183,14 +183,18 @@ std::string FileNameOf(const std::string &path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool HasExtension(const std::string &path, const char *ext) {
+  const size_t n = strlen(ext);
+  return path.size() > n && !lstrcmpiA(path.c_str() + path.size() - n, ext);
+}
+
 bool IsSong(const std::string &path) {
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find_first_of("\\/", dot) != std::string::npos)
-    return false;
   for (const char *ext : kSongExtensions)
-    if (!lstrcmpiA(path.c_str() + dot, ext)) return true;
+    if (HasExtension(path, ext)) return true;
   return false;
 }
+
+bool IsSaverData(const std::string &path) { return HasExtension(path, ".dat"); }
 
 // A scratch file for the look inside's report, deleted when closed.
 FILE *OpenScratch() {
@@ -250,6 +254,8 @@ writer::SaverContent CurrentContent(const AuthoringState &s) {
   ReadChoices(s, &r);
   writer::SaverContent c = r.content;
   c.title = r.have_title ? r.title : r.name;
+  // Until the saver has a name, the look inside and the preview take one.
+  if (c.title.empty()) c.title = "Preview";
   for (const PictureEntry &p : s.Pictures) c.pictures.push_back(p.stream);
   c.settings.PictureCount = (int8_t)c.pictures.size();
   return c;
@@ -299,6 +305,10 @@ void ShowPictures(AuthoringState &s) {
                           LVIS_SELECTED | LVIS_FOCUSED);
   std::string shape = std::to_string(count) + (count == 1 ? " picture: " : " pictures: ") +
                       ShapeText(count) + ".";
+  for (int i = 0; i < count; i++) {
+    const std::string &note = s.Pictures[i].refusal.empty() ? notes.pictures[i] : s.Pictures[i].refusal;
+    if (!note.empty()) shape += "\nPicture " + std::to_string(i + 1) + " will not show: " + note;
+  }
   for (const std::string &other : notes.others) shape += "\nWill not show as asked: " + other;
   SetWindowTextA(Control(s, kShapeText), shape.c_str());
 }
@@ -307,8 +317,7 @@ void SchedulePreview(AuthoringState &s) { SetTimer(s.Window, kPreviewTimer, kPre
 
 void UpdatePreview(AuthoringState &s) {
   KillTimer(s.Window, kPreviewTimer);
-  writer::SaverContent c = CurrentContent(s);
-  if (c.title.empty()) c.title = "Preview";
+  const writer::SaverContent c = CurrentContent(s);
   ShowPreview(&s.Preview, s.ToolsFolder + "\\ORVELL.scr", Control(s, kPreviewPane),
               writer::LayOutSaverData(c));
 }
@@ -338,12 +347,16 @@ void AddSong(AuthoringState &s, const std::string &path) {
   SendMessageA(Control(s, kSongList), LB_ADDSTRING, 0, (LPARAM)path.c_str());
 }
 
-// Takes the files a user chose or dropped: songs to the song list, the
-// rest to the pictures while there is room.
+void OpenSaverFile(AuthoringState &s, const std::string &path);
+
+// Takes the files a user chose or dropped: a saver's content file to open,
+// songs to the song list, the rest to the pictures while there is room.
 void AddFiles(AuthoringState &s, const std::vector<std::string> &paths) {
   std::string refused;
   for (const std::string &path : paths) {
-    if (IsSong(path))
+    if (IsSaverData(path))
+      OpenSaverFile(s, path);
+    else if (IsSong(path))
       AddSong(s, path);
     else if (s.Pictures.size() < (size_t)content::kPictureSlots)
       AddPicture(s, path);
@@ -597,18 +610,13 @@ maker::MakerRequest Defaults() {
 // Opens a saver's content file to change it and make it again: the folder
 // it lies in, its name, its choices, its stored pictures as they are and
 // the songs beside it in their order.
-void OpenSaver(AuthoringState &s) {
-  const std::vector<std::string> chosen =
-      AskForFiles(s, "Saver content files (*.dat)\0*.dat\0All files\0*.*\0", false);
-  if (chosen.empty()) return;
-  const std::string path = chosen[0];
+void OpenSaverFile(AuthoringState &s, const std::string &path) {
   std::string bytes;
   if (!writer::ReadFileBytes(path, &bytes)) return SetStatus(s, "Cannot read " + path + ".");
   const size_t slash = path.find_last_of('\\');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
   std::string name = FileNameOf(path);
-  if (name.size() > 4 && !lstrcmpiA(name.c_str() + name.size() - 4, ".dat"))
-    name.resize(name.size() - 4);
+  if (IsSaverData(name)) name.resize(name.size() - 4);
   maker::MakerRequest r = Defaults();
   const std::string error = ReadSaverChoices(bytes, name, FileNameOf(path), &r);
   if (!error.empty()) return SetStatus(s, "Cannot open " + path + ": " + error + ".");
@@ -627,6 +635,12 @@ void OpenSaver(AuthoringState &s) {
   for (const std::string &song : songs) r.songs.push_back(folder + "\\" + song);
   ShowRequest(s, r);
   SetStatus(s, "Opened " + path + ".");
+}
+
+void OpenSaver(AuthoringState &s) {
+  const std::vector<std::string> chosen =
+      AskForFiles(s, "Saver content files (*.dat)\0*.dat\0All files\0*.*\0", false);
+  if (!chosen.empty()) OpenSaverFile(s, chosen[0]);
 }
 
 void BrowseForFolder(AuthoringState &s) {
@@ -827,6 +841,11 @@ HWND CreateAuthoringWindow(HINSTANCE instance, const std::string &tools_folder,
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   return window;
+}
+
+void AddAuthoringFiles(HWND window, const std::vector<std::string> &paths) {
+  if (AuthoringState *state = StateOf(window))
+    if (!state->MakeThread) AddFiles(*state, paths);
 }
 
 bool AuthoringDialogMessage(HWND window, MSG *msg) { return IsDialogMessageA(window, msg) != 0; }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace authoring {
 
@@ -16,6 +17,10 @@ namespace authoring {
 // nullptr.
 HWND CreateAuthoringWindow(HINSTANCE instance, const std::string &tools_folder,
                            bool quit_on_close);
+
+// Adds files as if dropped on the window: songs by their extension to the
+// song list, the others to the pictures.
+void AddAuthoringFiles(HWND window, const std::vector<std::string> &paths);
 
 // Passes msg to the window's keyboard handling (Tab, accelerators);
 // returns true when it was handled there.

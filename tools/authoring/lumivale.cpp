@@ -3,7 +3,9 @@
 // makesaver.exe, ORVELL.scr and installsaver.exe, which it uses.
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "authoring_window.h"
 
@@ -17,6 +19,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (folder.empty()) folder = ".";
   HWND window = authoring::CreateAuthoringWindow(instance, folder, true);
   if (!window) return 1;
+  // Files named on the command line (photographs dragged onto the program,
+  // "Open with") are taken as if dropped on the window.
+  std::vector<std::string> files(__argv + 1, __argv + __argc);
+  authoring::AddAuthoringFiles(window, files);
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     if (authoring::AuthoringDialogMessage(window, &msg)) continue;
