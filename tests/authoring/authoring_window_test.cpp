@@ -22,6 +22,7 @@
 #include "saver_harness.h"
 #include "saver_writer.h"
 #include "scene_host.h"
+#include "shared_names.h"
 #include "song_fixture.h"
 #include "win_fixture.h"
 
@@ -503,6 +504,54 @@ TEST(AuthoringWindow, PreviewShowsTheCurrentPicturesAndFollowsAChange) {
 
   DestroyWindow(w.window);
   EXPECT_EQ(PreviewContent(), "") << "the preview's folder outlived the window";
+}
+
+}  // namespace
+
+namespace {
+
+std::string RegistryText(HKEY root, const std::string &key, const char *name) {
+  char value[1024] = "";
+  DWORD size = sizeof value;
+  HKEY k;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "";
+  const LONG read = RegQueryValueExA(k, name, nullptr, nullptr, (BYTE *)value, &size);
+  RegCloseKey(k);
+  return read == ERROR_SUCCESS ? value : "";
+}
+
+TEST(AuthoringWindow, InstallsWhatItMadeSaysHowToRemoveItAndRunsIt) {
+  Inputs in;
+  maker_test::Scratch made("install");
+  const std::string name = fixture::UniqueName("Window Saver ");
+  Authoring w;
+  Choose(w, std::vector<std::string>{"--folder", made.path(), "--name", name} +
+                SolidPictures(in, 2));
+  ASSERT_EQ(w.Make().rfind("Made ", 0), 0u);
+  w.Click(kInstall);
+  const std::string key = kUninstallRoot + name;
+  const std::string uninstall = RegistryText(HKEY_LOCAL_MACHINE, key, "UninstallString");
+  const std::string install = RegistryText(HKEY_LOCAL_MACHINE, key, "InstallLocation");
+  ASSERT_FALSE(uninstall.empty()) << w.Text(kStatus);
+  EXPECT_NE(w.Text(kStatus).find(uninstall), std::string::npos) << w.Text(kStatus);
+  EXPECT_NE(w.Text(kStatus).find(name + " Screen Saver"), std::string::npos) << w.Text(kStatus);
+
+  w.Click(kTry);
+  HWND saver = nullptr;
+  ASSERT_TRUE(harness::WaitUntil([&saver] {
+    return (saver = FindWindowA(fixture::kSaverClass, nullptr)) != nullptr;
+  }, harness::kStartTimeout));
+  DWORD pid = 0;
+  GetWindowThreadProcessId(saver, &pid);
+  EXPECT_NE(harness::WaitForFullScreenSaver(pid, harness::kStartTimeout), nullptr);
+  harness::PressKey(VK_SPACE);
+  EXPECT_TRUE(harness::WaitUntil([] { return !FindWindowA(fixture::kSaverClass, nullptr); },
+                                 harness::kEndTimeout));
+
+  // Removed again as the status says, silently.
+  EXPECT_EQ(fixture::RunProcess(uninstall + " /S", 30000, install), 0);
+  EXPECT_TRUE(harness::WaitUntil([&] { return !fixture::FileExists(install); }, 90000));
+  EXPECT_TRUE(harness::WaitUntil([] { return !fixture::FileExists("C:\\DelUS.bat"); }, 30000));
 }
 
 }  // namespace
