@@ -555,3 +555,50 @@ TEST(AuthoringWindow, InstallsWhatItMadeSaysHowToRemoveItAndRunsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The letter after a control text's '&', or 0.
+char Mnemonic(const std::string &text) {
+  const size_t amp = text.find('&');
+  return amp == std::string::npos || amp + 1 >= text.size() ? 0 : (char)tolower(text[amp + 1]);
+}
+
+TEST(AuthoringWindow, EveryControlIsReachedWithTabAndEveryButtonHasItsOwnKey) {
+  Authoring w;
+  // Tab from the first control round to it again, as the keyboard handling
+  // moves the focus.
+  std::vector<HWND> reached;
+  HWND first = GetNextDlgTabItem(w.window, nullptr, FALSE);
+  for (HWND at = first; at && reached.size() < 200;) {
+    reached.push_back(at);
+    at = GetNextDlgTabItem(w.window, at, FALSE);
+    if (at == first) break;
+  }
+  std::map<char, std::string> keys;
+  for (HWND child = GetWindow(w.item(kPictureList), GW_HWNDFIRST); child;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    const std::string cls = harness::ClassOf(child), text = harness::WindowText(child);
+    const bool input = cls == "Button" || cls == "Edit" || cls == WC_LISTVIEWA || cls == "ListBox";
+    if (input && IsWindowEnabled(child)) {
+      EXPECT_NE(std::find(reached.begin(), reached.end(), child), reached.end())
+          << cls << " \"" << text << "\" is not reached with Tab";
+    }
+    if (const char key = Mnemonic(text)) {
+      EXPECT_EQ(keys.count(key), 0u) << "Alt+" << key << " is both \"" << keys[key] << "\" and \""
+                                     << text << "\"";
+      keys[key] = text;
+    } else {
+      EXPECT_NE(cls, "Button") << "\"" << text << "\" has no key of its own";
+    }
+  }
+
+  // Alt+M makes, as clicking Make does: here it asks for the folder first.
+  MSG alt_m = {w.item(kName), WM_SYSCHAR, 'm', 1 << 29, 0, {0, 0}};
+  SetFocus(w.item(kName));
+  EXPECT_TRUE(AuthoringDialogMessage(w.window, &alt_m));
+  harness::Pump(50);
+  EXPECT_EQ(w.Text(kStatus), "Choose the folder to make the saver in.");
+}
+
+}  // namespace

@@ -613,7 +613,7 @@ maker::MakerRequest Defaults() {
 void OpenSaverFile(AuthoringState &s, const std::string &path) {
   std::string bytes;
   if (!writer::ReadFileBytes(path, &bytes)) return SetStatus(s, "Cannot read " + path + ".");
-  const size_t slash = path.find_last_of('\\');
+  const size_t slash = path.find_last_of("\\/");
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
   std::string name = FileNameOf(path);
   if (IsSaverData(name)) name.resize(name.size() - 4);
@@ -688,7 +688,7 @@ void CreateControls(AuthoringState &s, HINSTANCE instance) {
   const struct {
     const char *title;
     int width;
-  } columns[] = {{"Picture", 170}, {"Face", 70}, {"Note", 400}};
+  } columns[] = {{"Picture", 190}, {"Face", 70}, {"Note", 400}};
   for (int i = 0; i < (int)std::size(columns); i++) {
     LVCOLUMNA column = {};
     column.mask = LVCF_TEXT | LVCF_WIDTH;

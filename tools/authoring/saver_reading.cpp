@@ -45,7 +45,7 @@ std::string ReadSaverChoices(const std::string &bytes, const std::string &name,
     const uint32_t start = scene.jpeg_offsets[i];
     if (start == 0 || start >= bytes.size()) return "picture " + std::to_string(i + 1) + " has no stream";
     const uint32_t end = *std::upper_bound(starts.begin(), starts.end(), start);
-    r->picture_paths.push_back(label + " (picture " + std::to_string(i + 1) + ")");
+    r->picture_paths.push_back(label + " #" + std::to_string(i + 1));
     r->stored_pictures.push_back(bytes.substr(start, end - start));
   }
   return "";

@@ -12,7 +12,7 @@ namespace authoring {
 // Fills r (already holding the option table's defaults) from the content
 // file's bytes: title (set as asked only when it differs from name),
 // description, banner, settings, and one picture per filled slot with its
-// stream in r->stored_pictures and label as its path. Returns empty, or why
+// stream in r->stored_pictures and "label #N" as its path. Returns empty, or why
 // the file cannot be opened for making again.
 std::string ReadSaverChoices(const std::string &bytes, const std::string &name,
                              const std::string &label, maker::MakerRequest *r);
