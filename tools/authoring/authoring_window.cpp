@@ -33,6 +33,11 @@ constexpr UINT kMakeEnded = WM_APP + 2;
 constexpr UINT_PTR kPreviewTimer = 1;
 constexpr UINT kPreviewDelay = 300;
 
+// Sent to a window that declares itself aware of each monitor's DPI when it
+// moves to a monitor of another DPI (wParam: the new DPI, lParam: the
+// rectangle the window should take there).
+constexpr UINT kDpiChanged = 0x02E0;
+
 // Sizes at 96 dots per inch; the window scales them to the screen's.
 constexpr int kClientWidth = 1000, kClientHeight = 620;
 constexpr int kThumbnailSide = 48;
@@ -492,59 +497,63 @@ void EndMake(AuthoringState &s) {
   EnableForMaking(s, false);
 }
 
-// Runs a program of the tools folder with its output read back; returns
-// its exit code, or -1 when it did not run to its end.
-int RunTool(const std::string &line, std::string *output) {
-  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  HANDLE read_end, write_end;
-  if (!CreatePipe(&read_end, &write_end, &sa, 0)) return -1;
-  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-  si.wShowWindow = SW_HIDE;
-  si.hStdOutput = si.hStdError = write_end;
-  PROCESS_INFORMATION pi = {};
-  std::vector<char> cmd(line.begin(), line.end());
-  cmd.push_back('\0');
-  const BOOL started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE,
-                                      CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
-  CloseHandle(write_end);
-  int code = -1;
-  if (started) {
-    char buf[512];
-    DWORD got;
-    while (ReadFile(read_end, buf, sizeof buf, &got, nullptr) && got) output->append(buf, got);
-    DWORD exit_code = 0;
-    if (WaitForSingleObject(pi.hProcess, INFINITE) == WAIT_OBJECT_0 &&
-        GetExitCodeProcess(pi.hProcess, &exit_code))
-      code = (int)exit_code;
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+// Runs installsaver.exe of the tools folder on the made saver and waits
+// for it, answering messages meanwhile: it asks to run elevated, so the
+// shell starts it (and may ask the user first). Returns its exit code, or
+// -1 when it did not run.
+int RunInstaller(AuthoringState &s) {
+  const std::string program = s.ToolsFolder + "\\installsaver.exe";
+  const std::string arguments = "\"" + s.MadeFolder + "\" \"" + s.MadeName + "\"";
+  SHELLEXECUTEINFOA run = {};
+  run.cbSize = sizeof run;
+  run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  run.hwnd = s.Window;
+  run.lpFile = program.c_str();
+  run.lpParameters = arguments.c_str();
+  run.nShow = SW_HIDE;
+  if (!ShellExecuteExA(&run) || !run.hProcess) return -1;
+  while (MsgWaitForMultipleObjects(1, &run.hProcess, FALSE, INFINITE, QS_ALLINPUT) ==
+         WAIT_OBJECT_0 + 1) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
   }
-  CloseHandle(read_end);
-  return code;
+  DWORD code = (DWORD)-1;
+  GetExitCodeProcess(run.hProcess, &code);
+  CloseHandle(run.hProcess);
+  return (int)code;
 }
 
-// The value of a "key=value" line of a tool's output.
-std::string OutputValue(const std::string &output, const std::string &key) {
-  size_t at = output.find(key + "=");
-  if (at == std::string::npos) return "";
-  at += key.size() + 1;
-  const size_t end = output.find_first_of("\r\n", at);
-  return output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+std::string UninstallText(const std::string &name, const char *value) {
+  char text[1024] = "";
+  DWORD size = sizeof text - 1;
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kUninstallRoot + name).c_str(), 0, KEY_READ, &key) !=
+      ERROR_SUCCESS)
+    return "";
+  if (RegQueryValueExA(key, value, nullptr, nullptr, (BYTE *)text, &size) != ERROR_SUCCESS)
+    text[0] = '\0';
+  RegCloseKey(key);
+  return text;
 }
 
 void Install(AuthoringState &s) {
   if (s.MadeFolder.empty()) return;
-  std::string output;
-  const int code = RunTool("\"" + s.ToolsFolder + "\\installsaver.exe\" \"" + s.MadeFolder +
-                               "\" \"" + s.MadeName + "\"",
-                           &output);
-  if (code != 0) return SetStatus(s, "Not installed: " + (output.empty() ? "installsaver did not run" : output));
+  // The window takes no input while the installer runs, as under a dialog.
+  SetStatus(s, "Installing " + s.MadeName + "...");
+  EnableWindow(s.Window, FALSE);
+  const int code = RunInstaller(s);
+  EnableWindow(s.Window, TRUE);
+  const std::string uninstall = UninstallText(s.MadeName, "UninstallString");
+  if (code != 0 || uninstall.empty())
+    return SetStatus(s, "Not installed: installsaver " +
+                            (code < 0 ? std::string("did not run") : "ended with " + std::to_string(code)) +
+                            ".");
   SetStatus(s, "Installed " + s.MadeName + " as the screen saver. To remove it, remove \"" +
                    s.MadeName + " Screen Saver\" in the list of installed programs, or run " +
-                   OutputValue(output, "uninstall") + ".");
+                   uninstall + ".");
 }
 
 void TryFullScreen(AuthoringState &s) {
@@ -657,6 +666,34 @@ void BrowseForFolder(AuthoringState &s) {
   CoTaskMemFree(item);
 }
 
+// The message font at the window's DPI.
+HFONT MakeFont(const AuthoringState &s) {
+  NONCLIENTMETRICSA metrics = {};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  HDC screen = GetDC(nullptr);
+  const int system_dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (system_dpi > 0) metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, s.Dpi, system_dpi);
+  return CreateFontIndirectA(&metrics.lfMessageFont);
+}
+
+// Places every control of the table at the window's DPI, in its font. An
+// up-down control keeps to its edit box.
+void LayOut(const AuthoringState &s) {
+  HWND control = GetWindow(Control(s, kPictureList), GW_HWNDFIRST);
+  for (const ControlSpec &c : kControls) {
+    if (!control) break;
+    if (strcmp(c.cls, UPDOWN_CLASSA))
+      MoveWindow(control, Scale(s, c.x), Scale(s, c.y), Scale(s, c.w), Scale(s, c.h), FALSE);
+    else
+      SendMessageA(control, UDM_SETBUDDY, (WPARAM)GetWindow(control, GW_HWNDPREV), 0);
+    SendMessageA(control, WM_SETFONT, (WPARAM)s.Font, FALSE);
+    control = GetWindow(control, GW_HWNDNEXT);
+  }
+  InvalidateRect(s.Window, nullptr, TRUE);
+}
+
 void CreateControls(AuthoringState &s, HINSTANCE instance) {
   for (const ControlSpec &c : kControls) {
     const DWORD ex = c.id == kPictureList || c.id == kSongList || !strcmp(c.cls, WC_EDITA)
@@ -709,10 +746,7 @@ LRESULT CALLBACK AuthoringWindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp
     }
     case WM_CREATE: {
       AuthoringState &s = *state;
-      NONCLIENTMETRICSA metrics = {};
-      metrics.cbSize = sizeof metrics;
-      SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-      s.Font = CreateFontIndirectA(&metrics.lfMessageFont);
+      s.Font = MakeFont(s);
       CreateControls(s, ((const CREATESTRUCTA *)lp)->hInstance);
       ShowRequest(s, Defaults());
       SetStatus(s, "Add up to six pictures, name the saver and choose its folder, then Make.");
@@ -770,6 +804,18 @@ LRESULT CALLBACK AuthoringWindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp
           }
           break;
       }
+      return 0;
+    }
+    case kDpiChanged: {
+      AuthoringState &s = *state;
+      s.Dpi = LOWORD(wp);
+      HFONT old = s.Font;
+      s.Font = MakeFont(s);
+      LayOut(s);
+      if (old) DeleteObject(old);
+      const RECT *r = (const RECT *)lp;
+      SetWindowPos(window, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
     case WM_TIMER:
