@@ -57,8 +57,14 @@ class Authoring {
     if ((SendMessageA(item(id), BM_GETCHECK, 0, 0) == BST_CHECKED) != on) Click(id);
   }
   std::string Text(int id) const { return harness::WindowText(item(id)); }
-  // Files dropped from the Explorer: a DROPFILES block the window frees.
+  // Files dropped from the Explorer, once the window has taken them in.
   void Drop(const std::vector<std::string> &paths) {
+    Post(paths);
+    harness::Pump(50);
+    WaitForWork();
+  }
+  // The drop itself: a DROPFILES block the window frees.
+  void Post(const std::vector<std::string> &paths) {
     std::string names;
     for (const std::string &p : paths) names += p + '\0';
     names += '\0';
@@ -68,7 +74,10 @@ class Authoring {
     memcpy((char *)drop + sizeof(DROPFILES), names.data(), names.size());
     GlobalUnlock(block);
     PostMessageA(window, WM_DROPFILES, (WPARAM)block, 0);
-    harness::Pump(50);
+  }
+  // Waits while the window stores pictures or makes a saver.
+  void WaitForWork() {
+    harness::WaitUntil([this] { return !IsWindowEnabled(item(kCancel)); }, kMakeTimeout);
   }
   std::string Cell(int row, int column) const {
     char text[1024] = "";
@@ -88,7 +97,7 @@ class Authoring {
   // Clicks Make and waits for the make to end; returns the status it left.
   std::string Make() {
     Click(kMake);
-    harness::WaitUntil([this] { return !IsWindowEnabled(item(kCancelMake)); }, kMakeTimeout);
+    WaitForWork();
     return Text(kStatus);
   }
 
@@ -374,15 +383,26 @@ TEST(AuthoringWindow, ACancelledOrFailedMakeLeavesNothingBehind) {
     w.Type(kName, "Cancelled");
     w.Drop(photos);
     w.Click(kMake);
-    EXPECT_TRUE(IsWindowEnabled(w.item(kCancelMake)));
+    EXPECT_TRUE(IsWindowEnabled(w.item(kCancel)));
     EXPECT_FALSE(IsWindowEnabled(w.item(kMake)));
-    w.Click(kCancelMake);
-    ASSERT_TRUE(harness::WaitUntil([&w] { return !IsWindowEnabled(w.item(kCancelMake)); },
+    w.Click(kCancel);
+    ASSERT_TRUE(harness::WaitUntil([&w] { return !IsWindowEnabled(w.item(kCancel)); },
                                    kMakeTimeout));
     const std::string status = w.Text(kStatus);
     EXPECT_NE(status.find("cancelled"), std::string::npos) << status;
     EXPECT_FALSE(maker_test::Exists(out / "new"));
     EXPECT_TRUE(IsWindowEnabled(w.item(kMake)));
+  }
+  {
+    SCOPED_TRACE("cancelled while the pictures are added");
+    Authoring w;
+    w.Post(photos);
+    ASSERT_TRUE(harness::WaitUntil([&w] { return IsWindowEnabled(w.item(kCancel)); }, 5000));
+    w.Click(kCancel);
+    w.WaitForWork();
+    EXPECT_LT(w.PictureRows(), 6);
+    EXPECT_EQ(w.Text(kStatus).rfind("Stopped adding: ", 0), 0u) << w.Text(kStatus);
+    EXPECT_TRUE(IsWindowEnabled(w.item(kAddPictures)));
   }
   {
     SCOPED_TRACE("a file that cannot be written");

@@ -39,7 +39,7 @@ enum ControlId : int {
   kPreviewPane,
   kOpenSaver,
   kMake,
-  kCancelMake,
+  kCancel,
   kInstall,
   kTry,
   kProgress,

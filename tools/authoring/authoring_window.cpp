@@ -28,6 +28,7 @@ namespace {
 // Messages from the make's worker thread.
 constexpr UINT kPictureStored = WM_APP + 1;  // wParam done, lParam total
 constexpr UINT kMakeEnded = WM_APP + 2;
+constexpr UINT kPicturesAdded = WM_APP + 3;
 
 // A change shows in the preview once the choices have rested this long.
 constexpr UINT_PTR kPreviewTimer = 1;
@@ -122,7 +123,7 @@ constexpr ControlSpec kControls[] = {
     {kPreviewPane, WC_STATICA, "", SS_BLACKRECT, 700, 26, 290, 218},
     {kOpenSaver, WC_BUTTONA, "&Open saver...", kButton, 700, 254, 142, 26},
     {kMake, WC_BUTTONA, "&Make", kButton, 848, 254, 142, 26},
-    {kCancelMake, WC_BUTTONA, "&Cancel making", kButton | WS_DISABLED, 700, 286, 290, 26},
+    {kCancel, WC_BUTTONA, "&Cancel", kButton | WS_DISABLED, 700, 286, 290, 26},
     {kInstall, WC_BUTTONA, "&Install", kButton | WS_DISABLED, 700, 318, 142, 26},
     {kTry, WC_BUTTONA, "&Try full screen", kButton | WS_DISABLED, 848, 318, 142, 26},
     {kProgress, PROGRESS_CLASSA, "", 0, 700, 352, 290, 18},
@@ -130,7 +131,7 @@ constexpr ControlSpec kControls[] = {
 };
 
 // The controls that stay usable while a make runs.
-constexpr int kUsableWhileMaking[] = {kCancelMake, kPreviewPane, kStatus, kProgress};
+constexpr int kUsableWhileMaking[] = {kCancel, kPreviewPane, kStatus, kProgress};
 
 // A picture in the list.
 struct PictureEntry {
@@ -149,11 +150,15 @@ struct AuthoringState {
   std::string ToolsFolder;
   std::vector<PictureEntry> Pictures;
   HIMAGELIST Thumbnails;
-  // The make under way: its thread, its request and how it ended.
-  HANDLE MakeThread;
-  std::atomic<bool> CancelMake;
+  // The work under way on the worker thread, a make or pictures being
+  // stored as they are added: its thread, what it works on, how it ended.
+  HANDLE Worker;
+  std::atomic<bool> Cancel;
   maker::MakerRequest MakeRequest;
   std::string MakeResult;
+  std::vector<std::string> AddPaths;
+  std::vector<PictureEntry> Added;
+  int AddSide;  // the thumbnails' side
   // The saver the last make made, for the install and try buttons.
   std::string MadeFolder, MadeName;
   PreviewState Preview;
@@ -332,9 +337,9 @@ void FreePicture(PictureEntry &p) {
   p.thumbnail = nullptr;
 }
 
-// Adds one photograph, stored now as the saver will store it: the stream
-// gives the thumbnail and the preview, or the refusal marks it.
-void AddPicture(AuthoringState &s, const std::string &path) {
+// One photograph stored as the saver will store it: the stream gives the
+// thumbnail and the preview, or the refusal marks it. Runs on the worker.
+PictureEntry StorePicture(const std::string &path, int side) {
   PictureEntry p{path, "", false, "", nullptr};
   std::string photo, refusal;
   if (!writer::ReadFileBytes(path, &photo)) {
@@ -344,8 +349,52 @@ void AddPicture(AuthoringState &s, const std::string &path) {
     p.refusal = scratch ? RefusedPictureNote(photo, refusal, scratch) : refusal;
     if (scratch) fclose(scratch);
   }
-  if (!p.stream.empty()) p.thumbnail = MakeThumbnail(p.stream, Scale(s, kThumbnailSide));
-  s.Pictures.push_back(p);
+  if (!p.stream.empty()) p.thumbnail = MakeThumbnail(p.stream, side);
+  return p;
+}
+
+DWORD WINAPI AddThreadProc(void *param) {
+  AuthoringState &s = *(AuthoringState *)param;
+  for (size_t i = 0; i < s.AddPaths.size() && !s.Cancel; i++) {
+    s.Added.push_back(StorePicture(s.AddPaths[i], s.AddSide));
+    PostMessageA(s.Window, kPictureStored, i + 1, s.AddPaths.size());
+  }
+  PostMessageA(s.Window, kPicturesAdded, 0, 0);
+  return 0;
+}
+
+void EnableForWork(const AuthoringState &s, bool working);
+
+// Stores the photographs at paths on the worker thread; they join the
+// list when all are stored, or those stored so far when cancelled.
+void StartAdding(AuthoringState &s, const std::vector<std::string> &paths) {
+  s.AddPaths = paths;
+  s.Added.clear();
+  s.AddSide = Scale(s, kThumbnailSide);
+  s.Cancel = false;
+  SendMessageA(Control(s, kProgress), PBM_SETRANGE32, 0, (LPARAM)paths.size());
+  SendMessageA(Control(s, kProgress), PBM_SETPOS, 0, 0);
+  s.Worker = CreateThread(nullptr, 0, AddThreadProc, &s, 0, nullptr);
+  if (!s.Worker) return SetStatus(s, "No picture was added: no thread could be started.");
+  EnableForWork(s, true);
+  SetStatus(s, "Storing the pictures as the saver will...");
+}
+
+void EndAdding(AuthoringState &s) {
+  if (!s.Worker) return;
+  WaitForSingleObject(s.Worker, INFINITE);
+  CloseHandle(s.Worker);
+  s.Worker = nullptr;
+  s.Pictures.insert(s.Pictures.end(), s.Added.begin(), s.Added.end());
+  const size_t added = s.Added.size(), asked = s.AddPaths.size();
+  s.Added.clear();
+  SetStatus(s, added == asked ? "Added " + std::to_string(added) +
+                                    (added == 1 ? " picture." : " pictures.")
+                              : "Stopped adding: " + std::to_string(added) + " of " +
+                                    std::to_string(asked) + " pictures added.");
+  EnableForWork(s, false);
+  ShowPictures(s);
+  SchedulePreview(s);
 }
 
 void AddSong(AuthoringState &s, const std::string &path) {
@@ -357,20 +406,22 @@ void OpenSaverFile(AuthoringState &s, const std::string &path);
 // Takes the files a user chose or dropped: a saver's content file to open,
 // songs to the song list, the rest to the pictures while there is room.
 void AddFiles(AuthoringState &s, const std::vector<std::string> &paths) {
+  if (s.Worker) return;
   std::string refused;
+  std::vector<std::string> pictures;
   for (const std::string &path : paths) {
     if (IsSaverData(path))
       OpenSaverFile(s, path);
     else if (IsSong(path))
       AddSong(s, path);
-    else if (s.Pictures.size() < (size_t)content::kPictureSlots)
-      AddPicture(s, path);
+    else if (s.Pictures.size() + pictures.size() < (size_t)content::kPictureSlots)
+      pictures.push_back(path);
     else
       refused += (refused.empty() ? "" : ", ") + FileNameOf(path);
   }
-  if (!refused.empty()) SetStatus(s, "A saver holds at most 6 pictures; not added: " + refused);
-  ShowPictures(s);
   SchedulePreview(s);
+  if (!pictures.empty()) StartAdding(s, pictures);
+  if (!refused.empty()) SetStatus(s, "A saver holds at most 6 pictures; not added: " + refused);
 }
 
 // The files an Open dialog returned: one full path, or a folder followed
@@ -436,12 +487,12 @@ void RemoveSelected(AuthoringState &s, int list_id) {
   SchedulePreview(s);
 }
 
-void EnableForMaking(const AuthoringState &s, bool making) {
+void EnableForWork(const AuthoringState &s, bool making) {
   for (const ControlSpec &c : kControls) {
     if (c.id <= 0) continue;
     const bool usable = std::find(std::begin(kUsableWhileMaking), std::end(kUsableWhileMaking),
                                   c.id) != std::end(kUsableWhileMaking);
-    if (c.id == kCancelMake)
+    if (c.id == kCancel)
       EnableWindow(Control(s, c.id), making);
     else if (c.id == kInstall || c.id == kTry)
       EnableWindow(Control(s, c.id), !making && !s.MadeFolder.empty());
@@ -457,33 +508,33 @@ DWORD WINAPI MakeThreadProc(void *param) {
   progress.picture_stored = [window](size_t done, size_t total) {
     PostMessageA(window, kPictureStored, done, total);
   };
-  progress.cancel = &s.CancelMake;
+  progress.cancel = &s.Cancel;
   s.MakeResult = maker::MakeSaver(s.MakeRequest, s.ToolsFolder, progress);
   PostMessageA(window, kMakeEnded, 0, 0);
   return 0;
 }
 
 void StartMake(AuthoringState &s) {
-  if (s.MakeThread) return;
+  if (s.Worker) return;
   if (ControlText(s, kFolder).empty()) return SetStatus(s, "Choose the folder to make the saver in.");
   if (ControlText(s, kName).empty()) return SetStatus(s, "Give the saver a name.");
   s.MakeRequest = maker::MakerRequest();
   const std::string error = ReadChoices(s, &s.MakeRequest);
   if (!error.empty()) return SetStatus(s, "Nothing was made: " + error + ".");
-  s.CancelMake = false;
+  s.Cancel = false;
   SendMessageA(Control(s, kProgress), PBM_SETRANGE32, 0, (LPARAM)s.Pictures.size());
   SendMessageA(Control(s, kProgress), PBM_SETPOS, 0, 0);
-  s.MakeThread = CreateThread(nullptr, 0, MakeThreadProc, &s, 0, nullptr);
-  if (!s.MakeThread) return SetStatus(s, "Nothing was made: no thread could be started.");
-  EnableForMaking(s, true);
+  s.Worker = CreateThread(nullptr, 0, MakeThreadProc, &s, 0, nullptr);
+  if (!s.Worker) return SetStatus(s, "Nothing was made: no thread could be started.");
+  EnableForWork(s, true);
   SetStatus(s, "Storing the pictures...");
 }
 
 void EndMake(AuthoringState &s) {
-  if (!s.MakeThread) return;
-  WaitForSingleObject(s.MakeThread, INFINITE);
-  CloseHandle(s.MakeThread);
-  s.MakeThread = nullptr;
+  if (!s.Worker) return;
+  WaitForSingleObject(s.Worker, INFINITE);
+  CloseHandle(s.Worker);
+  s.Worker = nullptr;
   const maker::MakerRequest &r = s.MakeRequest;
   if (s.MakeResult.empty()) {
     s.MadeFolder = r.folder;
@@ -494,7 +545,7 @@ void EndMake(AuthoringState &s) {
   } else {
     SetStatus(s, "Nothing was made: " + s.MakeResult + ".");
   }
-  EnableForMaking(s, false);
+  EnableForWork(s, false);
 }
 
 // Runs installsaver.exe of the tools folder on the made saver and waits
@@ -762,7 +813,7 @@ LRESULT CALLBACK AuthoringWindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp
         if (DragQueryFileA(drop, i, path, sizeof path)) paths.push_back(path);
       }
       DragFinish(drop);
-      if (!state->MakeThread) AddFiles(*state, paths);
+      AddFiles(*state, paths);
       return 0;
     }
     case WM_COMMAND: {
@@ -786,8 +837,8 @@ LRESULT CALLBACK AuthoringWindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp
         case kBrowse: BrowseForFolder(s); break;
         case kOpenSaver: OpenSaver(s); break;
         case kMake: StartMake(s); break;
-        case kCancelMake:
-          s.CancelMake = true;
+        case kCancel:
+          s.Cancel = true;
           SetStatus(s, "Cancelling...");
           break;
         case kInstall: Install(s); break;
@@ -797,11 +848,18 @@ LRESULT CALLBACK AuthoringWindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp
           if (code == EN_CHANGE) UpdateTitleNote(s);
           if (code == EN_CHANGE) SchedulePreview(s);
           break;
-        default:
+        case kCopies:
+        case kDistance:
+        case kOrbit:
+          // What the faces can cover decides each picture's decode scale,
+          // which the look inside checks again.
           if (code == EN_CHANGE || code == BN_CLICKED) {
             SchedulePreview(s);
-            if (id != kFolder) ShowPictures(s);
+            ShowPictures(s);
           }
+          break;
+        default:
+          if (code == EN_CHANGE || code == BN_CLICKED) SchedulePreview(s);
           break;
       }
       return 0;
@@ -829,13 +887,17 @@ LRESULT CALLBACK AuthoringWindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp
     case kMakeEnded:
       EndMake(*state);
       return 0;
+    case kPicturesAdded:
+      EndAdding(*state);
+      return 0;
     case WM_DESTROY: {
       AuthoringState &s = *state;
-      s.CancelMake = true;
-      if (s.MakeThread) {
-        WaitForSingleObject(s.MakeThread, INFINITE);
-        CloseHandle(s.MakeThread);
+      s.Cancel = true;
+      if (s.Worker) {
+        WaitForSingleObject(s.Worker, INFINITE);
+        CloseHandle(s.Worker);
       }
+      for (PictureEntry &p : s.Added) FreePicture(p);
       KillTimer(window, kPreviewTimer);
       StopPreview(&s.Preview);
       for (PictureEntry &p : s.Pictures) FreePicture(p);
@@ -890,8 +952,7 @@ HWND CreateAuthoringWindow(HINSTANCE instance, const std::string &tools_folder,
 }
 
 void AddAuthoringFiles(HWND window, const std::vector<std::string> &paths) {
-  if (AuthoringState *state = StateOf(window))
-    if (!state->MakeThread) AddFiles(*state, paths);
+  if (AuthoringState *state = StateOf(window)) AddFiles(*state, paths);
 }
 
 bool AuthoringDialogMessage(HWND window, MSG *msg) { return IsDialogMessageA(window, msg) != 0; }
