@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "geometry.h"
-#include "jpeg_extract.h"
 #include "packed_dib.h"
+#include "picture_decoding.h"
 #include "palette.h"
 #include "playlist.h"
 #include "saver_identity.h"
@@ -20,44 +20,11 @@ namespace {
 
 constexpr UINT_PTR kSceneTimerId = 1;
 constexpr UINT kTickMs = 25, kSlowTickMs = 1200;
-// Below this client width the window is a preview pane; the temporary
-// picture file's prefix tells the two apart, so a preview and a full-screen
-// run never share one.
-constexpr int kPreviewWidth = 320;
-constexpr UINT kTempFileNumber = 1234;
-// GetTempFileNameA takes a folder of at most MAX_PATH - 14 characters; for
-// a longer one the platform may hand back a name cut short, without its
-// terminating zero, so such a folder counts as giving no name.
-constexpr DWORD kTempFolderMax = MAX_PATH - 14;
 
 // The scene runs full screen when the saver window it sits in has no parent.
 bool RunsFullScreen(HWND hwnd) {
   HWND saver = GetParent(hwnd);
   return saver && !GetParent(saver);
-}
-
-// The one temporary file every picture goes through: "QVP" (preview) or
-// "QVF" (full screen) and 1234 in the temporary folder, or the same name in
-// the Windows folder when the temporary folder gives none.
-void ChooseTemporaryPicturePath(HWND hwnd, char *path) {
-  RECT client;
-  GetClientRect(hwnd, &client);
-  const bool preview = client.right - client.left < kPreviewWidth;
-  char folder[kPathBuffer];
-  DWORD n = GetTempPathA(sizeof folder, folder);
-  if (n > 0 && n <= kTempFolderMax &&
-      GetTempFileNameA(folder, preview ? "QVP" : "QVF", kTempFileNumber, path) == kTempFileNumber)
-    return;
-  const char *name = preview ? "QVP1234.TMP" : "QVF1234.TMP";
-  UINT w = GetWindowsDirectoryA(path, kPathBuffer);
-  // A Windows folder too long for the name leaves no path: the pictures
-  // then fail to extract and the scene runs without them.
-  if (w == 0 || w + 1 + strlen(name) >= (UINT)kPathBuffer) {
-    path[0] = '\0';
-    return;
-  }
-  if (path[w - 1] != '\\') strcat(path, "\\");
-  strcat(path, name);
 }
 
 // Songs, when the saver runs full screen and "Sound" is on.
@@ -69,7 +36,7 @@ void StartMusic(HWND hwnd, const std::string &title) {
   FillSongList(hwnd, folder, &Scene.SongDeviceId);
 }
 
-// The content file's settings, title and picture table, and the songs.
+// The content file's settings, title and picture table.
 int ReadContentStage(SceneCreation *c) {
   srand(GetTickCount());
   Scene.TiltAngle = rand() % 360;
@@ -79,29 +46,44 @@ int ReadContentStage(SceneCreation *c) {
   if (c->file == HFILE_ERROR) return 0;
   content::ReadSceneContent(ContentFileOf(&c->file), &c->content);
   Scene.SceneSettings = c->content.settings;
+  return 1;
+}
+
+// Starts decoding every picture of the table. The scale a picture needs
+// depends on the side this window's faces can use, not on the context, so
+// the pictures decode while the songs start and the context is made.
+int StartPicturesStage(SceneCreation *c) {
+  RECT client;
+  GetClientRect(c->window, &client);
+  c->side_bound = TextureSideBound(Scene.SceneSettings, client.right, client.bottom);
+  StartPictureDecoding(&c->decoding, Scene.SaverDataPath, c->content.jpeg_offsets,
+                       content::PictureSlotsUsed(Scene.SceneSettings.PictureCount), c->side_bound);
+  return 1;
+}
+
+int StartSongStage(SceneCreation *c) {
   StartMusic(c->window, c->content.title);
   return 1;
 }
 
-// Every picture of the table, decoded through the temporary file at the
-// scale its texture needs and loaded into its slot.
+// Every decoded picture into its slot, in slot order; a picture that
+// failed leaves its slot empty. Without a context (or a limit of 0) no
+// texture can be made: the pictures stop decoding and every slot stays
+// empty.
 int LoadPicturesStage(SceneCreation *c) {
-  char temp[kPathBuffer];
-  ChooseTemporaryPicturePath(c->window, temp);
-  for (int i = 0; i < content::PictureSlotsUsed(Scene.SceneSettings.PictureCount); i++) {
-    const uint32_t offset = c->content.jpeg_offsets[i];
-    if (offset && ExtractJpegToBmp(Scene.SaverDataPath, temp, (int32_t)offset, c->max_side) == 1)
-      Scene.PictureSlots[i].picture = LoadDibFile(temp);
-  }
-  DeleteFileA(temp);
+  std::array<HGLOBAL, content::kPictureSlots> pictures = {};
+  if (c->max_side > 0) CollectDecodedPictures(&c->decoding, &pictures);
+  EndPictureDecoding(&c->decoding);
+  for (size_t i = 0; i < pictures.size(); i++) Scene.PictureSlots[i].picture = pictures[i];
   _lclose(c->file);
   c->file = HFILE_ERROR;
   return 1;
 }
 
 // The pixel format, the palette and the SceneContext, left current; and
-// the largest texture side, which the pictures' decoding scale needs, so
-// the context comes before the pictures.
+// the largest texture side. Where the implementation's limit is below the
+// window's bound the pictures, decoded for the bound, still get the side the
+// limit gives, as they would decoded for the limit.
 int MakeContextStage(SceneCreation *c) {
   c->dc = GetDC(c->window);
   ChooseScenePixelFormat(c->dc);
@@ -115,10 +97,7 @@ int MakeContextStage(SceneCreation *c) {
   // Without a current context nothing is read and the limit stays 0.
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
-  RECT client;
-  GetClientRect(c->window, &client);
-  const int32_t bound = TextureSideBound(Scene.SceneSettings, client.right, client.bottom);
-  c->max_side = limit < bound ? limit : bound;
+  c->max_side = limit < c->side_bound ? limit : c->side_bound;
   return 1;
 }
 
@@ -165,20 +144,29 @@ int TimerStage(SceneCreation *c) {
 }  // namespace
 
 const NamedSceneStage kSceneCreationStages[] = {
-    {"content", ReadContentStage}, {"context", MakeContextStage}, {"pictures", LoadPicturesStage},
-    {"stretch", StretchStage},     {"alpha", AlphaStage},         {"upload", UploadStage},
-    {"list", ListStage},           {"timer", TimerStage},
+    {"content", ReadContentStage}, {"decode", StartPicturesStage}, {"song", StartSongStage},
+    {"context", MakeContextStage}, {"pictures", LoadPicturesStage}, {"stretch", StretchStage},
+    {"alpha", AlphaStage},         {"upload", UploadStage},         {"list", ListStage},
+    {"timer", TimerStage},
 };
 const int kSceneCreationStageCount = sizeof kSceneCreationStages / sizeof kSceneCreationStages[0];
 
 LRESULT CreateScene(HWND window, SceneStageObserver observer, void *context) {
   Scene = {};
-  SceneCreation creation = {window, HFILE_ERROR, {}, nullptr, 0};
+  // The workers point into the creation until EndPictureDecoding below has
+  // seen them end.
+  SceneCreation creation = {};
+  creation.window = window;
+  creation.file = HFILE_ERROR;
   int going = 1;
   for (int i = 0; i < kSceneCreationStageCount && going; i++) {
     going = kSceneCreationStages[i].run(&creation);
-    if (observer) observer(i, context);
+    if (observer) observer(i, &creation, context);
+    // Destroyed meanwhile (the focus went): its destruction has released
+    // the scene, so nothing more is made for it.
+    if (!IsWindow(window)) going = 0;
   }
+  EndPictureDecoding(&creation.decoding);
   if (creation.file != HFILE_ERROR) _lclose(creation.file);
   if (creation.dc) {
     wglMakeCurrent(nullptr, nullptr);

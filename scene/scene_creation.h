@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "picture_decoding.h"
 #include "saver_data.h"
 
 // What a creation holds between its stages.
@@ -13,9 +14,13 @@ struct SceneCreation {
   HFILE file;  // the content file, open until the pictures are loaded
   content::SceneContent content;
   HDC dc;  // a device context of the window, the SceneContext current on it
+  // The largest side this window's faces can use (TextureSideBound), which
+  // the pictures are decoded for before the context exists.
+  int32_t side_bound;
   // The largest texture side a picture may get here: the smaller of the
-  // implementation's limit and the window's TextureSideBound.
+  // implementation's limit and side_bound; 0 when no texture can be made.
   int32_t max_side;
+  PictureDecoding decoding;  // the pictures on their way, until collected
 };
 
 // One stage; returns 1 to go on, 0 when the window is to be refused.
@@ -30,11 +35,14 @@ struct NamedSceneStage {
 extern const NamedSceneStage kSceneCreationStages[];
 extern const int kSceneCreationStageCount;
 
-// Called after each stage with its index, so a caller can time the stages.
-using SceneStageObserver = void (*)(int stage, void *context);
+// Called after each stage with its index and what the creation holds, so a
+// caller can time the stages, or meet the next stage with another limit.
+using SceneStageObserver = void (*)(int stage, SceneCreation *creation, void *context);
 
 // WM_CREATE: starts the scene's state afresh and runs every stage; whatever
-// stage ends the creation, the content file and the device context are
-// released and no rendering context is left current. Returns 0, or -1 to
-// refuse the window.
+// stage ends the creation, and when the window is destroyed during it, the
+// pictures still decoding are stopped and their workers have ended, the
+// content file and the device context are released and no rendering
+// context is left current. Returns 0, or -1 to refuse the window (also when
+// it was destroyed meanwhile).
 LRESULT CreateScene(HWND window, SceneStageObserver observer = nullptr, void *context = nullptr);
