@@ -1,5 +1,7 @@
 #include "make_saver.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -15,6 +17,11 @@ std::string Extension(const std::string &path) {
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
   return path.substr(dot);
+}
+
+bool IsFile(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool Cancelled(const MakeProgress &p) { return p.cancel && p.cancel->load(); }
@@ -94,9 +101,12 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
   Written written;
   if (!r.folder.empty() && !MakeFolders(r.folder, &written.folders))
     return "cannot make the folder " + r.folder;
+  // A file that was opened is taken back, written in full or not; what
+  // stands in a file's way (a folder of that name) is not.
   const auto write = [&written](const std::string &path, const std::string &bytes) {
-    written.files.push_back(path);
-    return writer::WriteFileBytes(path, bytes);
+    const int ok = writer::WriteFileBytes(path, bytes);
+    if (ok || IsFile(path)) written.files.push_back(path);
+    return ok;
   };
   std::string out = r.out.empty() ? r.folder + sep + r.name + ".dat" : r.out;
   if (!write(out, writer::LayOutSaverData(c))) return "cannot write " + out;
