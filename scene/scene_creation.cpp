@@ -57,7 +57,8 @@ int StartPicturesStage(SceneCreation *c) {
   GetClientRect(c->window, &client);
   c->side_bound = TextureSideBound(Scene.SceneSettings, client.right, client.bottom);
   StartPictureDecoding(&c->decoding, Scene.SaverDataPath, c->content.jpeg_offsets,
-                       content::PictureSlotsUsed(Scene.SceneSettings.PictureCount), c->side_bound);
+                       content::PictureSlotsUsed(Scene.SceneSettings.PictureCount), c->side_bound,
+                       PictureDecodingBudget());
   return 1;
 }
 
