@@ -109,7 +109,7 @@ void StageEnded(int, void *) { stage_ends.push_back(NowMs()); }
 LRESULT CALLBACK TimedSceneProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_CREATE) return SceneWindowProc(hwnd, msg, wp, lp);
   stage_ends.assign(1, NowMs());
-  return CreateScene(hwnd, StageEnded, nullptr);
+  return CreateScene(hwnd, SceneStateOf(hwnd), nullptr, StageEnded, nullptr);
 }
 
 void RegisterClasses() {
@@ -169,7 +169,7 @@ HWND OpenChild(const Host &h, const char *window_class) {
 // Waits until the renderer has finished what the window's last frame asked.
 void FinishFrame(HWND window) {
   HDC dc = GetDC(window);
-  wglMakeCurrent(dc, Scene.SceneContext);
+  wglMakeCurrent(dc, SceneStateOf(window)->SceneContext);
   glFinish();
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
@@ -257,7 +257,7 @@ int ChildStages(const char *result, bool preview) {
   UpdateWindow(scene);
   FinishFrame(scene);
   fields.push_back(NowMs() - t);
-  fields.push_back(Scene.PictureSlots[0].side);
+  fields.push_back(SceneStateOf(scene)->PictureSlots[0].side);
   WriteResult(result, fields);
   DestroyWindow(host.top);
   return 0;
@@ -422,7 +422,7 @@ int ChildFrames(const char *result, const std::string &photos) {
       if (!scene) return 1;
       UpdateWindow(scene);
       for (int8_t copies = 0; copies <= 2; copies++) {
-        Scene.SceneSettings.ExtraCopies = copies;
+        SceneStateOf(scene)->SceneSettings.ExtraCopies = copies;
         auto frame = [scene] {
           SendMessageA(scene, WM_TIMER, 1, 0);
           UpdateWindow(scene);
@@ -436,7 +436,7 @@ int ChildFrames(const char *result, const std::string &photos) {
           frames++;
         } while (frames < 10 || NowMs() - t0 < 1500);
         FinishFrame(scene);
-        fields.insert(fields.end(), {(double)Scene.PictureSlots[0].side, (double)count, (double)copies,
+        fields.insert(fields.end(), {(double)SceneStateOf(scene)->PictureSlots[0].side, (double)count, (double)copies,
                                      (NowMs() - t0) / frames, (CpuMs() - c0) / frames});
       }
       DestroyWindow(host.top);

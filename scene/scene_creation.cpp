@@ -7,6 +7,7 @@
 
 #include "geometry.h"
 #include "jpeg_extract.h"
+#include "jpeg_size.h"
 #include "packed_dib.h"
 #include "palette.h"
 #include "playlist.h"
@@ -15,6 +16,7 @@
 #include "texel_alpha.h"
 #include "texture.h"
 #include "texture_bound.h"
+#include "texture_budget.h"
 
 namespace {
 
@@ -61,39 +63,65 @@ void ChooseTemporaryPicturePath(HWND hwnd, char *path) {
 }
 
 // Songs, when the saver runs full screen and "Sound" is on.
-void StartMusic(HWND hwnd, const std::string &title) {
+void StartMusic(HWND hwnd, SceneState *scene, const std::string &title) {
   if (!RunsFullScreen(hwnd) || ReadSoundSetting(title.c_str()) == 0) return;
   char folder[kPathBuffer];
-  strcpy(folder, Scene.SaverDataPath);
+  strcpy(folder, scene->SaverDataPath);
   if (char *slash = strrchr(folder, '\\')) *slash = '\0';
-  FillSongList(hwnd, folder, &Scene.SongDeviceId);
+  FillSongList(hwnd, folder, &scene->SongDeviceId);
 }
 
-// The content file's settings, title and picture table, and the songs.
+// The content file's settings, title and picture table, and the songs,
+// which only the first window of a group plays.
 int ReadContentStage(SceneCreation *c) {
-  srand(GetTickCount());
-  Scene.TiltAngle = rand() % 360;
+  SceneState *scene = c->scene;
+  if (c->first) srand(GetTickCount());
+  scene->TiltAngle = rand() % 360;
   HINSTANCE instance = InstanceOf(c->window);
-  if (!BuildSaverDataPath(instance, Scene.SaverDataPath)) return 0;
-  c->file = OpenSaverDataFile(Scene.SaverDataPath);
+  if (!BuildSaverDataPath(instance, scene->SaverDataPath)) return 0;
+  c->file = OpenSaverDataFile(scene->SaverDataPath);
   if (c->file == HFILE_ERROR) return 0;
   content::ReadSceneContent(ContentFileOf(&c->file), &c->content);
-  Scene.SceneSettings = c->content.settings;
-  StartMusic(c->window, c->content.title);
+  scene->SceneSettings = c->content.settings;
+  if (!c->group || c->group->ScenesCreated == 0) StartMusic(c->window, scene, c->content.title);
   return 1;
 }
 
-// Every picture of the table, decoded through the temporary file at the
-// scale its texture needs and loaded into its slot.
-int LoadPicturesStage(SceneCreation *c) {
-  char temp[kPathBuffer];
-  ChooseTemporaryPicturePath(c->window, temp);
-  for (int i = 0; i < content::PictureSlotsUsed(Scene.SceneSettings.PictureCount); i++) {
+// The side each picture of the table may get: what max_side gives its
+// size, within the texture budget for all of them together. A picture
+// whose header cannot be read keeps max_side; its decoding then fails.
+void ChooseSlotSides(SceneCreation *c) {
+  std::array<int32_t, content::kPictureSlots> sides = {};
+  for (int i = 0; i < content::PictureSlotsUsed(c->scene->SceneSettings.PictureCount); i++) {
     const uint32_t offset = c->content.jpeg_offsets[i];
-    if (offset && ExtractJpegToBmp(Scene.SaverDataPath, temp, (int32_t)offset, c->max_side) == 1)
-      Scene.PictureSlots[i].picture = LoadDibFile(temp);
+    uint32_t width = 0, height = 0;
+    if (!offset) continue;
+    sides[i] = ReadJpegSize(c->scene->SaverDataPath, (int32_t)offset, &width, &height)
+                   ? TextureSide((int32_t)(width > INT32_MAX ? INT32_MAX : width),
+                                 (int32_t)(height > INT32_MAX ? INT32_MAX : height), c->max_side)
+                   : c->max_side;
   }
-  DeleteFileA(temp);
+  FitTextureBudget(&sides);
+  c->slot_sides = sides;
+}
+
+// Every picture of the table, decoded through the temporary file at the
+// scale its texture needs and loaded into its slot. A window that is not
+// its group's first takes the first one's texture images instead.
+int LoadPicturesStage(SceneCreation *c) {
+  SceneState *scene = c->scene;
+  if (c->first) {
+    ChooseSlotSides(c);
+    char temp[kPathBuffer];
+    ChooseTemporaryPicturePath(c->window, temp);
+    for (int i = 0; i < content::PictureSlotsUsed(scene->SceneSettings.PictureCount); i++) {
+      const uint32_t offset = c->content.jpeg_offsets[i];
+      if (offset && c->slot_sides[i] > 0 &&
+          ExtractJpegToBmp(scene->SaverDataPath, temp, (int32_t)offset, c->slot_sides[i]) == 1)
+        scene->PictureSlots[i].picture = LoadDibFile(temp);
+    }
+    DeleteFileA(temp);
+  }
   _lclose(c->file);
   c->file = HFILE_ERROR;
   return 1;
@@ -102,30 +130,44 @@ int LoadPicturesStage(SceneCreation *c) {
 // The pixel format, the palette and the SceneContext, left current; and
 // the largest texture side, which the pictures' decoding scale needs, so
 // the context comes before the pictures.
+// A window of a group asks to share the first window's texture objects and
+// object list before its new context holds any object of its own; the
+// largest bound among the group's windows, so that every monitor's scene
+// gets the side its own size asks for.
 int MakeContextStage(SceneCreation *c) {
+  SceneState *scene = c->scene;
   c->dc = GetDC(c->window);
   ChooseScenePixelFormat(c->dc);
-  Scene.ScenePalette = CreateScenePalette(c->dc);
-  Scene.SceneContext = wglCreateContext(c->dc);
-  if (Scene.ScenePalette) {
-    SelectPalette(c->dc, Scene.ScenePalette, FALSE);
+  scene->ScenePalette = CreateScenePalette(c->dc);
+  scene->SceneContext = wglCreateContext(c->dc);
+  if (!c->first && scene->SceneContext)
+    scene->SharesTextures = wglShareLists(c->group->FirstContext, scene->SceneContext);
+  if (scene->ScenePalette) {
+    SelectPalette(c->dc, scene->ScenePalette, FALSE);
     RealizePalette(c->dc);
   }
-  wglMakeCurrent(c->dc, Scene.SceneContext);
+  wglMakeCurrent(c->dc, scene->SceneContext);
   // Without a current context nothing is read and the limit stays 0.
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
   RECT client;
   GetClientRect(c->window, &client);
-  const int32_t bound = TextureSideBound(Scene.SceneSettings, client.right, client.bottom);
+  int32_t bound = TextureSideBound(scene->SceneSettings, client.right, client.bottom);
+  for (int i = 0; c->group && i < c->group->SceneCount; i++) {
+    const SIZE &size = c->group->SceneSizes[i];
+    const int32_t other = TextureSideBound(scene->SceneSettings, size.cx, size.cy);
+    if (other > bound) bound = other;
+  }
   c->max_side = limit < bound ? limit : bound;
+  c->slot_sides.fill(c->max_side);
   return 1;
 }
 
 int StretchStage(SceneCreation *c) {
-  for (PictureSlot &slot : Scene.PictureSlots) {
+  for (int i = 0; i < content::kPictureSlots; i++) {
+    PictureSlot &slot = c->scene->PictureSlots[i];
     if (!slot.picture) continue;
-    MakeTexture(c->window, Scene.ScenePalette, c->max_side, &slot.picture, &slot.side,
+    MakeTexture(c->window, c->scene->ScenePalette, c->slot_sides[i], &slot.picture, &slot.side,
                 &slot.bitmap, &slot.pixels);
     if (!slot.pixels) slot.side = 0;
   }
@@ -134,31 +176,60 @@ int StretchStage(SceneCreation *c) {
 
 // Opaque texels. A new rendering context starts with the alpha test off,
 // so nothing needs switching off for them.
-int AlphaStage(SceneCreation *) {
-  for (PictureSlot &slot : Scene.PictureSlots)
+int AlphaStage(SceneCreation *c) {
+  for (PictureSlot &slot : c->scene->PictureSlots)
     if (slot.side) SetTexelsOpaque(slot.pixels, slot.side);
   return 1;
 }
 
-int UploadStage(SceneCreation *) {
+// The first window of a group of several hands its texture images to the
+// group before uploading them, so that a later window that cannot share
+// uploads the same images; a later window that shares takes the first
+// one's texture objects and uploads nothing.
+int UploadStage(SceneCreation *c) {
+  SceneState *scene = c->scene;
+  SceneGroup *group = c->group;
   glEnable(GL_TEXTURE_2D);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  UploadSceneTextures(Scene.SceneSettings.PictureCount, Scene.PictureSlots);
+  if (!c->first) {
+    for (int i = 0; i < content::kPictureSlots; i++) {
+      const PictureSlot &image = group->Images[i];
+      scene->PictureSlots[i] = {nullptr, image.side, nullptr,
+                                scene->SharesTextures ? nullptr : image.pixels,
+                                scene->SharesTextures ? image.texture : 0u};
+    }
+    if (scene->SharesTextures) return 1;
+  }
+  const bool keeps_images = c->first && group && group->ScenesCreated + 1 < group->SceneCount;
+  if (keeps_images) {
+    for (int i = 0; i < content::kPictureSlots; i++) {
+      PictureSlot &slot = scene->PictureSlots[i];
+      group->Images[i] = {nullptr, slot.side, slot.bitmap, slot.pixels, 0};
+      slot.bitmap = nullptr;  // the group's now
+    }
+  }
+  UploadSceneTextures(scene->SceneSettings.PictureCount, scene->PictureSlots);
+  if (keeps_images)
+    for (int i = 0; i < content::kPictureSlots; i++)
+      group->Images[i].texture = scene->PictureSlots[i].texture;
   return 1;
 }
 
 // The object list and the texture state, set in the same current context:
 // a context keeps its state whatever device context it is made current on,
-// so a second device context would change nothing.
-int ListStage(SceneCreation *) {
-  BuildObjectList(Scene.SceneSettings.PictureCount, Scene.PictureSlots);
+// so a second device context would change nothing. A context that shares
+// the first one's lists has its object list already; the texture state is
+// each context's own.
+int ListStage(SceneCreation *c) {
+  if (!c->scene->SharesTextures)
+    BuildObjectList(c->scene->SceneSettings.PictureCount, c->scene->PictureSlots);
   SetSceneTextureState();
   return 1;
 }
 
 int TimerStage(SceneCreation *c) {
-  const UINT tick = Scene.SceneSettings.SlowTimer ? kSlowTickMs : kTickMs;
-  Scene.SceneTimer = SetTimer(c->window, kSceneTimerId, tick, nullptr);
+  const UINT tick = c->scene->SceneSettings.SlowTimer ? kSlowTickMs : kTickMs;
+  c->scene->SceneTimer = SetTimer(c->window, kSceneTimerId, tick, nullptr);
   return 1;
 }
 
@@ -171,9 +242,11 @@ const NamedSceneStage kSceneCreationStages[] = {
 };
 const int kSceneCreationStageCount = sizeof kSceneCreationStages / sizeof kSceneCreationStages[0];
 
-LRESULT CreateScene(HWND window, SceneStageObserver observer, void *context) {
-  Scene = {};
-  SceneCreation creation = {window, HFILE_ERROR, {}, nullptr, 0};
+LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group,
+                    SceneStageObserver observer, void *context) {
+  *scene = {};
+  const bool first = !group || !group->FirstContext;
+  SceneCreation creation = {window, scene, group, first, HFILE_ERROR, {}, nullptr, 0, {}};
   int going = 1;
   for (int i = 0; i < kSceneCreationStageCount && going; i++) {
     going = kSceneCreationStages[i].run(&creation);
@@ -183,6 +256,17 @@ LRESULT CreateScene(HWND window, SceneStageObserver observer, void *context) {
   if (creation.dc) {
     wglMakeCurrent(nullptr, nullptr);
     ReleaseDC(window, creation.dc);
+  }
+  if (group) {
+    if (first && going && scene->SceneContext) group->FirstContext = scene->SceneContext;
+    // The last window of the set is made: no one needs the images any more.
+    if (++group->ScenesCreated >= group->SceneCount) {
+      for (PictureSlot &image : group->Images) {
+        if (image.bitmap) DeleteObject(image.bitmap);
+        image.bitmap = nullptr;
+        image.pixels = nullptr;
+      }
+    }
   }
   return going ? 0 : -1;
 }

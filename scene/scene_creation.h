@@ -5,17 +5,28 @@
 
 #include <windows.h>
 
+#include <array>
+
 #include "saver_data.h"
+#include "scene_state.h"
 
 // What a creation holds between its stages.
 struct SceneCreation {
   HWND window;
+  SceneState *scene;  // the window's own state
+  SceneGroup *group;  // the set the window belongs to, or none for a window alone
+  // The window decodes the pictures itself: it is alone, or no earlier
+  // window of its group made a context to share with or take images from.
+  bool first;
   HFILE file;  // the content file, open until the pictures are loaded
   content::SceneContent content;
   HDC dc;  // a device context of the window, the SceneContext current on it
   // The largest texture side a picture may get here: the smaller of the
   // implementation's limit and the window's TextureSideBound.
   int32_t max_side;
+  // The side each slot's picture may get: max_side, or less where the
+  // pictures together would take more than the texture budget.
+  std::array<int32_t, content::kPictureSlots> slot_sides;
 };
 
 // One stage; returns 1 to go on, 0 when the window is to be refused.
@@ -33,8 +44,11 @@ extern const int kSceneCreationStageCount;
 // Called after each stage with its index, so a caller can time the stages.
 using SceneStageObserver = void (*)(int stage, void *context);
 
-// WM_CREATE: starts the scene's state afresh and runs every stage; whatever
-// stage ends the creation, the content file and the device context are
-// released and no rendering context is left current. Returns 0, or -1 to
-// refuse the window.
-LRESULT CreateScene(HWND window, SceneStageObserver observer = nullptr, void *context = nullptr);
+// WM_CREATE: starts the scene's state *scene afresh and runs every stage;
+// whatever stage ends the creation, the content file and the device
+// context are released and no rendering context is left current. group is
+// the set the window is created in (the saver window's lpCreateParams), or
+// none for a window alone; the window counts as created in it either way.
+// Returns 0, or -1 to refuse the window.
+LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group,
+                    SceneStageObserver observer = nullptr, void *context = nullptr);
