@@ -28,8 +28,6 @@ constexpr UINT_PTR kSceneRestartTimer = 7;
 constexpr UINT kSceneRestartDelay = 1000;
 constexpr UINT kBannerFormat = DT_SINGLELINE | DT_NOCLIP | DT_EXTERNALLEADING | DT_NOPREFIX;
 constexpr int kExitWebAddressSize = 256;
-// The DPI at which the banner has the desktop's default font as it is.
-constexpr int kBaseDpi = 96;
 
 // The saver window's state. One saver window exists per process; its
 // WM_CREATE starts the state afresh in one statement.
@@ -183,17 +181,18 @@ int PrimaryDpi(HDC dc) {
   return dpi_y > 0 ? (int)dpi_y : GetDeviceCaps(dc, LOGPIXELSY);
 }
 
-// The desktop's default font at dpi: as it is at 96 DPI, its height scaled
-// by dpi / 96 elsewhere; none where it is kept or cannot be made.
+// The desktop's default font at the primary monitor's dpi. The system
+// makes that font for the screen's DPI (96 gives today's banner, 144 one
+// half as high again, 192 twice as high), so it serves as it is where the
+// primary has that DPI; elsewhere it is scaled from the screen's DPI to
+// the monitor's. None where the font serves as it is or cannot be made.
 HFONT MakeBannerFont(HDC dc, int dpi) {
-  if (dpi == kBaseDpi) return nullptr;
+  const int screen_dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  if (dpi == screen_dpi || screen_dpi <= 0) return nullptr;
   LOGFONTA font = {};
   if (!GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font)) return nullptr;
-  TEXTMETRICA metrics = {};
-  GetTextMetricsA(dc, &metrics);
-  // A positive height asks for the cell height, as the font has at 96 DPI.
-  font.lfHeight = MulDiv(metrics.tmHeight, dpi, kBaseDpi);
-  font.lfWidth = 0;
+  font.lfHeight = MulDiv(font.lfHeight, dpi, screen_dpi);
+  font.lfWidth = MulDiv(font.lfWidth, dpi, screen_dpi);
   return CreateFontIndirectA(&font);
 }
 
