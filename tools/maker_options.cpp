@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "orvell_version.h"
 #include "saver_info.h"
 
 namespace maker {
@@ -41,6 +42,11 @@ bool SetSpin(const char *text, content::SceneSettings *s) {
 }
 
 int RunInfo(const char *path) { return ShowSaverInfo(path, stdout); }
+
+int RunVersion(const char *) {
+  fputs("makesaver (" ORVELL_PRODUCT_NAME ") " ORVELL_VERSION_TEXT "\n", stdout);
+  return 0;
+}
 
 int RunHelp(const char *) {
   fputs(MakerHelp().c_str(), stdout);
@@ -136,6 +142,8 @@ constexpr MakerOption kOptions[] = {
      "of making one; exit 1 when something will not show,\n"
      "2 when it cannot be read",
      nullptr, RunInfo},
+    {"--version", nullptr, nullptr, "the version of makesaver",
+     nullptr, RunVersion},
     {"--help", nullptr, nullptr, "this text", nullptr, RunHelp},
 };
 

@@ -1,7 +1,7 @@
 # makesaver's table of cases against the native command (the same cases run
 # against makesaver.exe under Wine, tests/tools).
 orvell_test(native_makesaver_tests ../tools/makesaver_test.cpp ../tools/maker_runner.cpp
-            ../tools/stored_memory_test.cpp LIBS saver_writer pictures_logic)
+            ../tools/stored_memory_test.cpp LIBS saver_writer pictures_logic orvell_version)
 target_compile_definitions(native_makesaver_tests PRIVATE
     MAKESAVER="$<TARGET_FILE:makesaver>")
 orvell_jpeg_test_images(native_makesaver_tests)

@@ -66,6 +66,9 @@ std::string ProgramFolder() {
 }
 
 std::string Deliverable(const std::string &name) {
+  char folder[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableA("ORVELL_PROGRAMS", folder, sizeof folder);
+  if (n > 0 && n < sizeof folder) return std::string(folder) + "\\" + name;
   return std::string(ORVELL_BIN_DIR_WIN) + "\\" + name;
 }
 

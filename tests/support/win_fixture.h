@@ -41,7 +41,9 @@ void MakeFolders(const std::string &path);  // every missing folder of path
 
 // The folder of the running test program, without a trailing backslash.
 std::string ProgramFolder();
-// Path of a deliverable (ORVELL.scr, uninstaller.exe) in the build's bin folder.
+// Path of a deliverable (ORVELL.scr, uninstaller.exe) in the build's bin
+// folder, or in the folder the environment's ORVELL_PROGRAMS names (the
+// programs as the download holds them).
 std::string Deliverable(const std::string &name);
 
 // Writes a content file laid out by the writer library.

@@ -11,6 +11,7 @@
 #include "content_reader.h"
 #include "jpeg_fixture.h"
 #include "maker_runner.h"
+#include "orvell_version.h"
 #include "photo_fixture.h"
 #include "saver_writer.h"
 
@@ -218,6 +219,9 @@ std::vector<Case> Cases() {
       {"help", {"--help"}, 0,
        {"--picture", "--keep-metadata", "--folder DIR", "--spin X,Y,Z", "(default 1,2,0)",
         "drops it (at most 15 pixels), as trimming"}, {}, {}, nullptr},
+      // The version is the build's one version, and nothing is made.
+      {"version", Out({"--version"}), 0, {"makesaver (ORVELL) " ORVELL_VERSION_TEXT}, {},
+       {"x.dat"}, nullptr},
       {"defaults", Out({"--picture", "{d}a.jpg"}), 0, {}, {"x.dat"}, {}, [](const Inputs &in) {
          const content::SceneSettings s = Content(in).scene.settings;
          EXPECT_EQ(s.PictureCount, 1);
