@@ -1,11 +1,13 @@
 #include "saver_info.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstring>
 
 #include "face_tables.h"
 #include "settings_info.h"
 #include "texture_bound.h"
+#include "texture_budget.h"
 #include "texture_side.h"
 
 namespace info {
@@ -147,16 +149,29 @@ void PrintPictures(const content::ContentFile &f, uint32_t size, const content::
   const uint32_t table = scene.reserved_position + content::kReservedSize;
   fprintf(r->out, "Pictures:%s\n", used ? "" : " none");
   int last_shown = 0;  // the picture an empty face inherits, 0 for none
-  for (int i = 0; i < used; i++) {
+  // Every picture first, so that the sides can be fitted into the texture
+  // budget together, as the saver fits them.
+  std::array<PictureInfo, content::kPictureSlots> pictures;
+  std::array<uint32_t, content::kPictureSlots> offsets = {};
+  std::array<int32_t, content::kPictureSlots> sides = {};
+  int read = 0;
+  for (; read < used; read++) {
     bool ok;
-    const uint32_t offset = ReadU32At(f, table + content::kPictureEntrySize * i, &ok);
+    offsets[read] = ReadU32At(f, table + content::kPictureEntrySize * read, &ok);
     if (!ok) break;  // the file's end is reported with the fields
-    PictureInfo p;
+    PictureInfo &p = pictures[read];
     p.outcome = PictureInfo::kNoStream;
-    if (offset >= 0x80000000u)
+    if (offsets[read] >= 0x80000000u)
       p.problem = "the offset lies above 2^31, where the saver cannot seek";
-    else if (offset != 0)
-      p = ReadPictureInfo(f, offset, size, FullScreenSideLimit(scene.settings), memory_limit);
+    else if (offsets[read] != 0)
+      p = ReadPictureInfo(f, offsets[read], size, FullScreenSideLimit(scene.settings), memory_limit);
+    if (p.outcome == PictureInfo::kShows || p.outcome == PictureInfo::kDamaged)
+      sides[read] = FullScreenTextureSide(scene.settings, p.width, p.height);
+  }
+  FitTextureBudget(&sides);
+  for (int i = 0; i < read; i++) {
+    const uint32_t offset = offsets[i];
+    const PictureInfo &p = pictures[i];
     fprintf(r->out, "  %d  ", i + 1);
     if (offset == 0)
       fputs("no picture (offset 0)", r->out);
@@ -165,10 +180,7 @@ void PrintPictures(const content::ContentFile &f, uint32_t size, const content::
     if (p.header_read) fprintf(r->out, ": %s", Kind(p).c_str());
     if (p.length) fprintf(r->out, ", stream of %u bytes", p.length);
     const bool shows = p.outcome == PictureInfo::kShows || p.outcome == PictureInfo::kDamaged;
-    if (shows)
-      fprintf(r->out, "; texture %d x %d full screen at 1920 x 1080",
-              FullScreenTextureSide(scene.settings, p.width, p.height),
-              FullScreenTextureSide(scene.settings, p.width, p.height));
+    if (shows) fprintf(r->out, "; texture %d x %d full screen at 1920 x 1080", sides[i], sides[i]);
     if (!shows && i < faces) {
       if (last_shown)
         fprintf(r->out, "; face %d shows picture %d instead", i + 1, last_shown);
