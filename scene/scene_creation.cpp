@@ -242,8 +242,8 @@ const NamedSceneStage kSceneCreationStages[] = {
 };
 const int kSceneCreationStageCount = sizeof kSceneCreationStages / sizeof kSceneCreationStages[0];
 
-LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group,
-                    SceneStageObserver observer, void *context) {
+LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group, SceneStageObserver observer,
+                    void *context) {
   *scene = {};
   const bool first = !group || !group->FirstContext;
   SceneCreation creation = {window, scene, group, first, HFILE_ERROR, {}, nullptr, 0, {}};

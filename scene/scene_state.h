@@ -5,8 +5,8 @@
 // they decode the pictures once and share their texture objects.
 #pragma once
 
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 
 #include <array>
 #include <cstdint>
@@ -16,10 +16,10 @@
 
 // One picture of the scene, from the loaded picture to its texture object.
 struct PictureSlot {
-  HGLOBAL picture;  // the PackedDib until it has become a texture, or none
-  int32_t side;     // side of the square texture in pixels; 0: no texture
-  HBITMAP bitmap;   // the 32-bit DIB section holding the texture image until it is uploaded
-  void *pixels;     // its first texel: side × side × (blue, green, red, alpha), rows bottom-up
+  HGLOBAL picture;   // the PackedDib until it has become a texture, or none
+  int32_t side;      // side of the square texture in pixels; 0: no texture
+  HBITMAP bitmap;    // the 32-bit DIB section holding the texture image until it is uploaded
+  void *pixels;      // its first texel: side × side × (blue, green, red, alpha), rows bottom-up
   uint32_t texture;  // the texture object holding the image once uploaded; 0: none
 };
 
@@ -54,11 +54,11 @@ constexpr int kMostScenes = 16;
 // refuses to share, uploads the same images into objects of its own. The
 // saver window owns the group and starts it afresh before each set.
 struct SceneGroup {
-  int SceneCount;                          // windows the set will have, at most kMostScenes
+  int SceneCount;                            // windows the set will have, at most kMostScenes
   std::array<SIZE, kMostScenes> SceneSizes;  // their client sizes, in creation order
-  int ScenesCreated;                       // windows of the set created so far, refused ones too
-  HGLRC FirstContext;   // the first scene's context, the one later scenes share; or none
-  int32_t MaxSide;      // the largest texture side any picture got; 0 before the first scene
+  int ScenesCreated;                         // windows of the set created so far, refused ones too
+  HGLRC FirstContext;  // the first scene's context, the one later scenes share; or none
+  int32_t MaxSide;     // the largest texture side any picture got; 0 before the first scene
   // The first scene's texture images (bitmap, pixels, side), kept for the
   // scenes that cannot share; released once the last scene is created.
   std::array<PictureSlot, content::kPictureSlots> Images;

@@ -41,14 +41,15 @@ struct SaverWindowState {
   // (SaverRect) first; one in a preview.
   int SceneCount;
   std::array<RECT, kMostScenes> SceneRects;
-  std::array<HWND, kMostScenes> SceneWindows;  // the current 3DOpenGLWnd children; none after a loss of focus
+  // The current 3DOpenGLWnd children; none after a loss of focus.
+  std::array<HWND, kMostScenes> SceneWindows;
   SceneGroup Scenes;           // the set they are created in
   UINT_PTR SceneRestartTimer;  // non-zero while the scene restart timer is armed
   // The banner up to its first zero byte; a field without one is cut at its
   // 2048 bytes, so nothing beyond the field is ever shown.
   char BannerText[content::kBannerSize + 1];
   int BannerLength;
-  HFONT BannerFont;      // the default font scaled to the primary's DPI; none at 96 DPI
+  HFONT BannerFont;      // the default font for the primary's DPI; none where it serves as it is
   int32_t TickerSpan;    // width of SaverRect plus the text's; 0 until measured
   int32_t BannerHeight;  // height of the banner line; 0 until measured
   int32_t TickerOffset = kTickerStart;
@@ -92,17 +93,13 @@ void CreateSceneWindows(HWND saver) {
 }
 
 // Destroys every scene window, which stops the songs and releases their
-// contexts; returns whether there were any.
-int DestroySceneWindows() {
-  int any = 0;
+// contexts.
+void DestroySceneWindows() {
   for (HWND &scene : Saver.SceneWindows) {
-    if (!scene) continue;
-    DestroyWindow(scene);
+    if (scene) DestroyWindow(scene);
     scene = nullptr;
-    any = 1;
   }
   ResetSceneGroup(&Saver.Scenes, 0);
-  return any;
 }
 
 struct MonitorList {
@@ -112,23 +109,26 @@ struct MonitorList {
 };
 
 // One monitor: its rectangle in the saver window's client coordinates,
-// the primary's moved to the front.
+// the primary's moved to the front. Past kMostScenes monitors only the
+// primary still gets a place, the last one's.
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM lp) {
   MonitorList *list = (MonitorList *)lp;
   MONITORINFO info = {};
   info.cbSize = sizeof info;
   if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+  const bool primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+  if (list->count == kMostScenes && !primary) return TRUE;
   RECT r = info.rcMonitor;
   MapWindowPoints(nullptr, list->saver, (POINT *)&r, 2);
-  if (list->count == kMostScenes) return FALSE;
   RECT *rects = list->rects->data();
-  if (info.dwFlags & MONITORINFOF_PRIMARY) {
-    memmove(rects + 1, rects, list->count * sizeof(RECT));
+  const int kept = list->count < kMostScenes ? list->count : kMostScenes - 1;
+  if (primary) {
+    memmove(rects + 1, rects, kept * sizeof(RECT));
     rects[0] = r;
   } else {
-    rects[list->count] = r;
+    rects[kept] = r;
   }
-  list->count++;
+  list->count = kept + 1;
   return TRUE;
 }
 
@@ -169,8 +169,8 @@ int PrimaryDpi(HDC dc) {
   using MonitorDpiCall = HRESULT(WINAPI *)(HMONITOR, int, UINT *, UINT *);
   UINT dpi_x = 0, dpi_y = 0;
   if (HMODULE shcore = LoadLibraryA("shcore.dll")) {
-    const MonitorDpiCall monitor_dpi =
-        reinterpret_cast<MonitorDpiCall>(reinterpret_cast<void *>(GetProcAddress(shcore, "GetDpiForMonitor")));
+    const MonitorDpiCall monitor_dpi = reinterpret_cast<MonitorDpiCall>(
+        reinterpret_cast<void *>(GetProcAddress(shcore, "GetDpiForMonitor")));
     const POINT origin = {0, 0};  // the primary monitor's top-left, on every layout
     // The effective DPI (0), the one the system scales windows by.
     if (!monitor_dpi ||

@@ -164,7 +164,8 @@ void PrintPictures(const content::ContentFile &f, uint32_t size, const content::
     if (offsets[read] >= 0x80000000u)
       p.problem = "the offset lies above 2^31, where the saver cannot seek";
     else if (offsets[read] != 0)
-      p = ReadPictureInfo(f, offsets[read], size, FullScreenSideLimit(scene.settings), memory_limit);
+      p = ReadPictureInfo(f, offsets[read], size, FullScreenSideLimit(scene.settings),
+                          memory_limit);
     if (p.outcome == PictureInfo::kShows || p.outcome == PictureInfo::kDamaged)
       sides[read] = FullScreenTextureSide(scene.settings, p.width, p.height);
   }

@@ -4,11 +4,10 @@
 // images uploaded again), every scene drawing the object, and the memory
 // of six phone photographs on two 4K monitors. The content lies beside
 // this program, as for the scene window's other cases.
-#include <gtest/gtest.h>
-
-#include <windows.h>
-#include <psapi.h>
 #include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <psapi.h>
+#include <windows.h>
 
 #include <atomic>
 #include <thread>

@@ -95,9 +95,9 @@ int BandAt96(const std::string &banner) {
   HFONT at96 = CreateFontIndirectA(&font);
   HGDIOBJ previous = SelectObject(dc, at96);
   RECT r = {0, 0, 0, 0};
-  const int height = DrawTextA(dc, banner.c_str(), (int)banner.size(), &r,
-                               DT_SINGLELINE | DT_NOCLIP | DT_EXTERNALLEADING | DT_CALCRECT |
-                                   DT_NOPREFIX);
+  const int height =
+      DrawTextA(dc, banner.c_str(), (int)banner.size(), &r,
+                DT_SINGLELINE | DT_NOCLIP | DT_EXTERNALLEADING | DT_CALCRECT | DT_NOPREFIX);
   SelectObject(dc, previous);
   DeleteObject(at96);
   ReleaseDC(nullptr, dc);
@@ -106,9 +106,11 @@ int BandAt96(const std::string &banner) {
 
 // The share of pixels of the rectangle (screen coordinates) that are not black.
 double LitShare(const RECT &r) {
-  const harness::Capture c = harness::CaptureScreen(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  const harness::Capture c =
+      harness::CaptureScreen(r.left, r.top, r.right - r.left, r.bottom - r.top);
   if (c.pixels.empty()) return 0;
-  const size_t lit = std::count_if(c.pixels.begin(), c.pixels.end(), [](uint32_t p) { return p != 0; });
+  const size_t lit =
+      std::count_if(c.pixels.begin(), c.pixels.end(), [](uint32_t p) { return p != 0; });
   return (double)lit / c.pixels.size();
 }
 
@@ -118,8 +120,9 @@ TEST(MonitorLayout, EveryMonitorShowsItsOwnSceneAndThePrimaryTheBanner) {
   const std::vector<RECT> reported = ReportedMonitors();
   ASSERT_EQ(reported.size(), monitors.size()) << "Wine reads the stand-in's heads";
   for (const RECT &m : monitors)
-    EXPECT_TRUE(std::any_of(reported.begin(), reported.end(), [&](const RECT &r) { return EqualRect(&r, &m); }))
-        << Describe(m);
+    EXPECT_TRUE(std::any_of(reported.begin(), reported.end(), [&](const RECT &r) {
+      return EqualRect(&r, &m);
+    })) << Describe(m);
   ASSERT_TRUE(EqualRect(&reported[0], &monitors[0])) << "the first head is the primary";
 
   const std::string banner = Environment("ORVELL_BANNER");
@@ -136,9 +139,10 @@ TEST(MonitorLayout, EveryMonitorShowsItsOwnSceneAndThePrimaryTheBanner) {
       << "one scene window for each monitor";
   RECT saver_rect;
   GetWindowRect(saver, &saver_rect);
-  const RECT virtual_screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                               GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                               GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  const RECT virtual_screen = {
+      GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+      GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+      GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
   EXPECT_TRUE(EqualRect(&saver_rect, &virtual_screen))
       << "the saver window " << Describe(saver_rect) << " covers the virtual screen "
       << Describe(virtual_screen);
