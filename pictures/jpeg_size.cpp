@@ -1,9 +1,9 @@
 #include "jpeg_size.h"
 
-#include <jpeglib.h>
-
 #include <csetjmp>
 #include <cstdio>
+
+#include <jpeglib.h>
 
 // Control leaves the library through longjmp: nothing between setjmp and
 // the library's frames owns a resource or has a destructor.

@@ -1,10 +1,9 @@
 // The size a JPEG stream's header declares, read before the picture is
 // decoded. Runs in both trees.
-#include "jpeg_size.h"
-
 #include <gtest/gtest.h>
 
 #include "content_reader.h"
+#include "jpeg_size.h"
 #include "picture_files.h"
 #include "saver_writer.h"
 

@@ -4,11 +4,13 @@
 // images uploaded again), every scene drawing the object, and the memory
 // of six phone photographs on two 4K monitors. The content lies beside
 // this program, as for the scene window's other cases.
-#include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <psapi.h>
-#include <windows.h>
 
+#include <windows.h>
+#include <psapi.h>
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
