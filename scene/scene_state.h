@@ -5,8 +5,8 @@
 // they decode the pictures once and share their texture objects.
 #pragma once
 
-#include <mmsystem.h>
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <array>
 #include <cstdint>
