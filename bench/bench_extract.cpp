@@ -1,6 +1,8 @@
-// Times ExtractJpegToBmp against the JPEG library's djpeg -bmp on the same
+// Times ExtractJpegToDib against the JPEG library's djpeg -bmp on the same
 // photographs and compares their peak memory with the picture's BMP rows
 // (row size × height), the one copy of the picture an extraction holds.
+// The extraction's picture is written out as a BMP file (its file header,
+// and biSizeImage 0 as djpeg leaves it) only to be compared.
 //
 //   bench_extract [--runs N] DJPEG WORK_FOLDER PHOTO...
 //
@@ -111,11 +113,33 @@ std::string SelfPath() {
   return path;
 }
 
+
+
+void *Allocate(uint32_t size) { return malloc(size); }
+
+// The picture in data_path as a BMP file at bmp_path.
+int ExtractToFile(const char *data_path, const char *bmp_path) {
+  unsigned char *block = (unsigned char *)ExtractJpegToDib(data_path, 0, 0, {Allocate, free});
+  if (!block) return 1;
+  uint32_t rows;
+  memcpy(&rows, block + 20, 4);
+  memset(block + 20, 0, 4);
+  const uint32_t size = 14 + 40 + rows;
+  const unsigned char header[14] = {'B', 'M', (unsigned char)size, (unsigned char)(size >> 8),
+                                    (unsigned char)(size >> 16), (unsigned char)(size >> 24),
+                                    0, 0, 0, 0, 54, 0, 0, 0};
+  FILE *bmp = fopen(bmp_path, "wb");
+  const bool written = bmp && fwrite(header, 1, 14, bmp) == 14 &&
+                       fwrite(block, 1, 40 + (size_t)rows, bmp) == 40 + (size_t)rows;
+  if (bmp && fclose(bmp) != 0) return 1;
+  free(block);
+  return written ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc == 4 && strcmp(argv[1], "--extract") == 0)
-    return ExtractJpegToBmp(argv[2], argv[3], 0, 0) ? 0 : 1;
+  if (argc == 4 && strcmp(argv[1], "--extract") == 0) return ExtractToFile(argv[2], argv[3]);
 
   int runs = 5;
   int first = 1;

@@ -104,7 +104,7 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // read after each.
 std::vector<double> stage_ends;
 
-void StageEnded(int, void *) { stage_ends.push_back(NowMs()); }
+void StageEnded(int, SceneCreation *, void *) { stage_ends.push_back(NowMs()); }
 
 LRESULT CALLBACK TimedSceneProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_CREATE) return SceneWindowProc(hwnd, msg, wp, lp);

@@ -32,11 +32,20 @@ int32_t SeekHfile(void *file, int32_t offset, int origin) {
 
 void *AllocateFixed(uint32_t size) { return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size); }
 
+// The extraction writes every byte of its block, so it need not be zeroed.
+void *AllocatePicture(uint32_t size) { return GlobalAlloc(GMEM_FIXED, size); }
+void ReleasePicture(void *block) { GlobalFree(block); }
+
 }  // namespace
 
 PackedDib ReadPackedDibHeader(HFILE file) {
   if (file == HFILE_ERROR) return nullptr;
   return ReadDibHeaderBlock(DibSource{&file, ReadHfile, SeekHfile}, AllocateFixed);
+}
+
+PackedDib ExtractPackedDib(const char *data_path, int32_t offset, int32_t max_side,
+                           const ExtractionTurns *turns) {
+  return ExtractJpegToDib(data_path, offset, max_side, {AllocatePicture, ReleasePicture}, turns);
 }
 
 PackedDib LoadDibFile(const char *path) {

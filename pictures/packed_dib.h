@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "dib_header.h"
+#include "jpeg_extract.h"
 
 // One GlobalAlloc block, fixed, so that its handle is its address. The 40-
 // byte header has biSizeImage and biClrUsed filled in; the colour-table area
@@ -20,6 +21,13 @@ using PackedDib = HGLOBAL;
 // every path. Bytes the file does not supply are left as the allocator
 // left them.
 PackedDib LoadDibFile(const char *path);
+
+// The JPEG stream at offset of the file at data_path as a PackedDib of 24
+// bits, decoded in memory at the scale max_side asks for (ExtractJpegToDib,
+// with the global allocator); none when it cannot be decoded, the memory
+// cannot be had or turns stops it.
+PackedDib ExtractPackedDib(const char *data_path, int32_t offset, int32_t max_side,
+                           const ExtractionTurns *turns = nullptr);
 
 // Reads the file header (when there is one), the info header and the colour
 // table from an open file into a new block of the header and colour table,

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "geometry.h"
-#include "jpeg_extract.h"
 #include "jpeg_size.h"
 #include "packed_dib.h"
+#include "picture_decoding.h"
 #include "palette.h"
 #include "playlist.h"
 #include "saver_identity.h"
@@ -22,44 +22,11 @@ namespace {
 
 constexpr UINT_PTR kSceneTimerId = 1;
 constexpr UINT kTickMs = 25, kSlowTickMs = 1200;
-// Below this client width the window is a preview pane; the temporary
-// picture file's prefix tells the two apart, so a preview and a full-screen
-// run never share one.
-constexpr int kPreviewWidth = 320;
-constexpr UINT kTempFileNumber = 1234;
-// GetTempFileNameA takes a folder of at most MAX_PATH - 14 characters; for
-// a longer one the platform may hand back a name cut short, without its
-// terminating zero, so such a folder counts as giving no name.
-constexpr DWORD kTempFolderMax = MAX_PATH - 14;
 
 // The scene runs full screen when the saver window it sits in has no parent.
 bool RunsFullScreen(HWND hwnd) {
   HWND saver = GetParent(hwnd);
   return saver && !GetParent(saver);
-}
-
-// The one temporary file every picture goes through: "QVP" (preview) or
-// "QVF" (full screen) and 1234 in the temporary folder, or the same name in
-// the Windows folder when the temporary folder gives none.
-void ChooseTemporaryPicturePath(HWND hwnd, char *path) {
-  RECT client;
-  GetClientRect(hwnd, &client);
-  const bool preview = client.right - client.left < kPreviewWidth;
-  char folder[kPathBuffer];
-  DWORD n = GetTempPathA(sizeof folder, folder);
-  if (n > 0 && n <= kTempFolderMax &&
-      GetTempFileNameA(folder, preview ? "QVP" : "QVF", kTempFileNumber, path) == kTempFileNumber)
-    return;
-  const char *name = preview ? "QVP1234.TMP" : "QVF1234.TMP";
-  UINT w = GetWindowsDirectoryA(path, kPathBuffer);
-  // A Windows folder too long for the name leaves no path: the pictures
-  // then fail to extract and the scene runs without them.
-  if (w == 0 || w + 1 + strlen(name) >= (UINT)kPathBuffer) {
-    path[0] = '\0';
-    return;
-  }
-  if (path[w - 1] != '\\') strcat(path, "\\");
-  strcat(path, name);
 }
 
 // Songs, when the saver runs full screen and "Sound" is on.
@@ -71,8 +38,7 @@ void StartMusic(HWND hwnd, SceneState *scene, const std::string &title) {
   FillSongList(hwnd, folder, &scene->SongDeviceId);
 }
 
-// The content file's settings, title and picture table, and the songs,
-// which only the first window of a group plays.
+// The content file's settings, title and picture table.
 int ReadContentStage(SceneCreation *c) {
   SceneState *scene = c->scene;
   if (c->first) srand(GetTickCount());
@@ -83,13 +49,12 @@ int ReadContentStage(SceneCreation *c) {
   if (c->file == HFILE_ERROR) return 0;
   content::ReadSceneContent(ContentFileOf(&c->file), &c->content);
   scene->SceneSettings = c->content.settings;
-  if (!c->group || c->group->ScenesCreated == 0) StartMusic(c->window, scene, c->content.title);
   return 1;
 }
 
-// The side each picture of the table may get: what max_side gives its
+// The side each picture of the table may get: what side_bound gives its
 // size, within the texture budget for all of them together. A picture
-// whose header cannot be read keeps max_side; its decoding then fails.
+// whose header cannot be read keeps side_bound; its decoding then fails.
 void ChooseSlotSides(SceneCreation *c) {
   std::array<int32_t, content::kPictureSlots> sides = {};
   for (int i = 0; i < content::PictureSlotsUsed(c->scene->SceneSettings.PictureCount); i++) {
@@ -98,42 +63,62 @@ void ChooseSlotSides(SceneCreation *c) {
     if (!offset) continue;
     sides[i] = ReadJpegSize(c->scene->SaverDataPath, (int32_t)offset, &width, &height)
                    ? TextureSide((int32_t)(width > INT32_MAX ? INT32_MAX : width),
-                                 (int32_t)(height > INT32_MAX ? INT32_MAX : height), c->max_side)
-                   : c->max_side;
+                                 (int32_t)(height > INT32_MAX ? INT32_MAX : height), c->side_bound)
+                   : c->side_bound;
   }
   FitTextureBudget(&sides);
   c->slot_sides = sides;
 }
 
-// Every picture of the table, decoded through the temporary file at the
-// scale its texture needs and loaded into its slot. A window that is not
-// its group's first takes the first one's texture images instead.
-int LoadPicturesStage(SceneCreation *c) {
-  SceneState *scene = c->scene;
-  if (c->first) {
-    ChooseSlotSides(c);
-    char temp[kPathBuffer];
-    ChooseTemporaryPicturePath(c->window, temp);
-    for (int i = 0; i < content::PictureSlotsUsed(scene->SceneSettings.PictureCount); i++) {
-      const uint32_t offset = c->content.jpeg_offsets[i];
-      if (offset && c->slot_sides[i] > 0 &&
-          ExtractJpegToBmp(scene->SaverDataPath, temp, (int32_t)offset, c->slot_sides[i]) == 1)
-        scene->PictureSlots[i].picture = LoadDibFile(temp);
-    }
-    DeleteFileA(temp);
+// Starts decoding every picture of the table. The scale a picture needs
+// depends on the side the windows' faces can use, not on the context, so
+// the pictures decode while the songs start and the context is made. In a
+// group the largest bound among its windows counts, so that every
+// monitor's scene gets the side its own size asks for; only the first
+// window decodes, the later ones take its texture images.
+int StartPicturesStage(SceneCreation *c) {
+  const content::SceneSettings &settings = c->scene->SceneSettings;
+  RECT client;
+  GetClientRect(c->window, &client);
+  c->side_bound = TextureSideBound(settings, client.right, client.bottom);
+  for (int i = 0; c->group && i < c->group->SceneCount; i++) {
+    const SIZE &size = c->group->SceneSizes[i];
+    const int32_t other = TextureSideBound(settings, size.cx, size.cy);
+    if (other > c->side_bound) c->side_bound = other;
   }
+  if (!c->first) return 1;
+  ChooseSlotSides(c);
+  StartPictureDecoding(&c->decoding, c->scene->SaverDataPath, c->content.jpeg_offsets,
+                       content::PictureSlotsUsed(settings.PictureCount), c->slot_sides);
+  return 1;
+}
+
+// The songs play in the first window of a group alone.
+int StartSongStage(SceneCreation *c) {
+  if (!c->group || c->group->ScenesCreated == 0) StartMusic(c->window, c->scene, c->content.title);
+  return 1;
+}
+
+// Every decoded picture into its slot, in slot order; a picture that
+// failed leaves its slot empty. Without a context (or a limit of 0) no
+// texture can be made: the pictures stop decoding and every slot stays
+// empty.
+int LoadPicturesStage(SceneCreation *c) {
+  std::array<HGLOBAL, content::kPictureSlots> pictures = {};
+  if (c->first && c->max_side > 0) CollectDecodedPictures(&c->decoding, &pictures);
+  EndPictureDecoding(&c->decoding);
+  for (size_t i = 0; i < pictures.size(); i++) c->scene->PictureSlots[i].picture = pictures[i];
   _lclose(c->file);
   c->file = HFILE_ERROR;
   return 1;
 }
 
 // The pixel format, the palette and the SceneContext, left current; and
-// the largest texture side, which the pictures' decoding scale needs, so
-// the context comes before the pictures.
-// A window of a group asks to share the first window's texture objects and
-// object list before its new context holds any object of its own; the
-// largest bound among the group's windows, so that every monitor's scene
-// gets the side its own size asks for.
+// the largest texture side. Where the implementation's limit is below the
+// window's bound the pictures, decoded for the bound, still get the side the
+// limit gives, as they would decoded for the limit. A later window of a
+// group asks to share the first one's texture objects and object list
+// before its new context holds any object of its own.
 int MakeContextStage(SceneCreation *c) {
   SceneState *scene = c->scene;
   c->dc = GetDC(c->window);
@@ -150,16 +135,7 @@ int MakeContextStage(SceneCreation *c) {
   // Without a current context nothing is read and the limit stays 0.
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
-  RECT client;
-  GetClientRect(c->window, &client);
-  int32_t bound = TextureSideBound(scene->SceneSettings, client.right, client.bottom);
-  for (int i = 0; c->group && i < c->group->SceneCount; i++) {
-    const SIZE &size = c->group->SceneSizes[i];
-    const int32_t other = TextureSideBound(scene->SceneSettings, size.cx, size.cy);
-    if (other > bound) bound = other;
-  }
-  c->max_side = limit < bound ? limit : bound;
-  c->slot_sides.fill(c->max_side);
+  c->max_side = limit < c->side_bound ? limit : c->side_bound;
   return 1;
 }
 
@@ -167,8 +143,9 @@ int StretchStage(SceneCreation *c) {
   for (int i = 0; i < content::kPictureSlots; i++) {
     PictureSlot &slot = c->scene->PictureSlots[i];
     if (!slot.picture) continue;
-    MakeTexture(c->window, c->scene->ScenePalette, c->slot_sides[i], &slot.picture, &slot.side,
-                &slot.bitmap, &slot.pixels);
+    const int32_t side = c->slot_sides[i] < c->max_side ? c->slot_sides[i] : c->max_side;
+    MakeTexture(c->window, c->scene->ScenePalette, side, &slot.picture, &slot.side, &slot.bitmap,
+                &slot.pixels);
     if (!slot.pixels) slot.side = 0;
   }
   return 1;
@@ -233,40 +210,55 @@ int TimerStage(SceneCreation *c) {
   return 1;
 }
 
+// The last window of the set is made, refused or destroyed: no one needs
+// the images any more.
+void CountSceneCreated(SceneGroup *group) {
+  if (++group->ScenesCreated < group->SceneCount) return;
+  for (PictureSlot &image : group->Images) {
+    if (image.bitmap) DeleteObject(image.bitmap);
+    image.bitmap = nullptr;
+    image.pixels = nullptr;
+  }
+}
+
 }  // namespace
 
 const NamedSceneStage kSceneCreationStages[] = {
-    {"content", ReadContentStage}, {"context", MakeContextStage}, {"pictures", LoadPicturesStage},
-    {"stretch", StretchStage},     {"alpha", AlphaStage},         {"upload", UploadStage},
-    {"list", ListStage},           {"timer", TimerStage},
+    {"content", ReadContentStage}, {"decode", StartPicturesStage}, {"song", StartSongStage},
+    {"context", MakeContextStage}, {"pictures", LoadPicturesStage}, {"stretch", StretchStage},
+    {"alpha", AlphaStage},         {"upload", UploadStage},         {"list", ListStage},
+    {"timer", TimerStage},
 };
 const int kSceneCreationStageCount = sizeof kSceneCreationStages / sizeof kSceneCreationStages[0];
 
 LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group, SceneStageObserver observer,
                     void *context) {
   *scene = {};
-  const bool first = !group || !group->FirstContext;
-  SceneCreation creation = {window, scene, group, first, HFILE_ERROR, {}, nullptr, 0, {}};
+  // The workers point into the creation until EndPictureDecoding below has
+  // seen them end.
+  SceneCreation creation = {};
+  creation.window = window;
+  creation.scene = scene;
+  creation.group = group;
+  creation.first = !group || !group->FirstContext;
+  creation.file = HFILE_ERROR;
   int going = 1;
   for (int i = 0; i < kSceneCreationStageCount && going; i++) {
     going = kSceneCreationStages[i].run(&creation);
-    if (observer) observer(i, context);
+    if (observer) observer(i, &creation, context);
+    // Destroyed meanwhile (the focus went): its destruction has released
+    // the scene and freed its state, so nothing more is made for it.
+    if (!IsWindow(window)) going = 0;
   }
+  EndPictureDecoding(&creation.decoding);
   if (creation.file != HFILE_ERROR) _lclose(creation.file);
   if (creation.dc) {
     wglMakeCurrent(nullptr, nullptr);
     ReleaseDC(window, creation.dc);
   }
   if (group) {
-    if (first && going && scene->SceneContext) group->FirstContext = scene->SceneContext;
-    // The last window of the set is made: no one needs the images any more.
-    if (++group->ScenesCreated >= group->SceneCount) {
-      for (PictureSlot &image : group->Images) {
-        if (image.bitmap) DeleteObject(image.bitmap);
-        image.bitmap = nullptr;
-        image.pixels = nullptr;
-      }
-    }
+    if (creation.first && going && scene->SceneContext) group->FirstContext = scene->SceneContext;
+    CountSceneCreated(group);
   }
   return going ? 0 : -1;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "picture_decoding.h"
 #include "saver_data.h"
 #include "scene_state.h"
 
@@ -21,12 +22,17 @@ struct SceneCreation {
   HFILE file;  // the content file, open until the pictures are loaded
   content::SceneContent content;
   HDC dc;  // a device context of the window, the SceneContext current on it
-  // The largest texture side a picture may get here: the smaller of the
-  // implementation's limit and the window's TextureSideBound.
-  int32_t max_side;
-  // The side each slot's picture may get: max_side, or less where the
-  // pictures together would take more than the texture budget.
+  // The largest side this window's faces can use (TextureSideBound; in a
+  // group, the largest any of its windows can use), which the pictures are
+  // decoded for before the context exists.
+  int32_t side_bound;
+  // The side each slot's picture may get within side_bound: less than it
+  // where the pictures together would take more than the texture budget.
   std::array<int32_t, content::kPictureSlots> slot_sides;
+  // The largest texture side a picture may get here: the smaller of the
+  // implementation's limit and side_bound; 0 when no texture can be made.
+  int32_t max_side;
+  PictureDecoding decoding;  // the pictures on their way, until collected
 };
 
 // One stage; returns 1 to go on, 0 when the window is to be refused.
@@ -41,14 +47,17 @@ struct NamedSceneStage {
 extern const NamedSceneStage kSceneCreationStages[];
 extern const int kSceneCreationStageCount;
 
-// Called after each stage with its index, so a caller can time the stages.
-using SceneStageObserver = void (*)(int stage, void *context);
+// Called after each stage with its index and what the creation holds, so a
+// caller can time the stages, or meet the next stage with another limit.
+using SceneStageObserver = void (*)(int stage, SceneCreation *creation, void *context);
 
 // WM_CREATE: starts the scene's state *scene afresh and runs every stage;
-// whatever stage ends the creation, the content file and the device
-// context are released and no rendering context is left current. group is
-// the set the window is created in (the saver window's lpCreateParams), or
-// none for a window alone; the window counts as created in it either way.
-// Returns 0, or -1 to refuse the window.
+// whatever stage ends the creation, and when the window is destroyed during
+// it, the pictures still decoding are stopped and their workers have ended,
+// the content file and the device context are released and no rendering
+// context is left current. group is the set the window is created in (the
+// saver window's lpCreateParams), or none for a window alone; the window
+// counts as created in it either way. Returns 0, or -1 to refuse the window
+// (also when it was destroyed meanwhile, and with it *scene).
 LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group,
                     SceneStageObserver observer = nullptr, void *context = nullptr);

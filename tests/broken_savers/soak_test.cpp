@@ -2,7 +2,8 @@
 // a password prompt and comes back, so the scene window is destroyed and made
 // anew each time, and short songs end and start all the while. The saver
 // process's private memory, address space, handles, threads and windows must
-// stay flat, and every temporary picture file must be gone at the end.
+// stay flat, and no scene window may write a file in the temporary folder:
+// its pictures are decoded in memory.
 //
 // The run lasts ORVELL_SOAK_SECONDS seconds, 60 when that is not set.
 #include <gtest/gtest.h>
@@ -227,8 +228,8 @@ TEST(Soak, FocusComesAndGoesAndSongsPlay) {
   }
   harness::ProgramVersion version(saver.file_name(), "win98");
 
-  // A temporary folder of the saver's own, watched for the picture file
-  // that every new scene window writes and deletes there.
+  // A temporary folder of the saver's own, watched for any file a scene
+  // window would write and delete there.
   fixture::ScratchFolder temp("soaktemp");
   HANDLE temp_changes = FindFirstChangeNotificationA(temp.path().c_str(), FALSE,
                                                      FILE_NOTIFY_CHANGE_FILE_NAME);
@@ -296,10 +297,10 @@ TEST(Soak, FocusComesAndGoesAndSongsPlay) {
   EXPECT_EQ(run.ExitCode(), 0u);
   FindCloseChangeNotification(temp_changes);
 
-  // Every temporary file gone: in the saver's temporary folder, and the
-  // Windows folder's fallback name never used.
+  // Nothing in the saver's temporary folder, ever, and the Windows folder's
+  // old fallback name never used.
   EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{});
-  EXPECT_EQ(temp_uses, scenes) << "each scene window wrote its pictures in the saver's folder";
+  EXPECT_EQ(temp_uses, 0) << "a scene window wrote in the temporary folder";
   char windows[MAX_PATH];
   ASSERT_GT(GetWindowsDirectoryA(windows, sizeof windows), 0u);
   EXPECT_FALSE(fixture::FileExists(std::string(windows) + "\\QVF1234.TMP"));

@@ -1,12 +1,12 @@
 // Any bytes as a file that holds a JPEG stream at an offset, through the
 // extraction the scene window runs on every picture. The first two input
 // bytes are the offset (little-endian), the rest is the file. The data file
-// and the BMP file are files in memory (memfd), opened by their paths under
-// /proc/self/fd, so the extraction runs unchanged on its C streams. When it
-// reports a picture, the BMP file must be whole and exactly as large as its
-// header says; when it fails, the file is empty or whole, never half
-// written. A written picture then goes through the header reader and the
-// block arithmetic of the loader, as in the scene window.
+// is a file in memory (memfd), opened by its path under /proc/self/fd, so
+// the extraction runs unchanged on its C stream. When it reports a picture,
+// the block must be exactly as large as its header says, with every header
+// field a 24-bit bottom-up bitmap has and zero pad bytes, and the bitmap
+// header arithmetic the scene draws it with must agree; when it fails, no
+// block is left allocated.
 //
 // Decoding costs time in proportion to the picture's size, which the header
 // states and the fuzzer soon learns to raise, and so do markers that run
@@ -18,31 +18,47 @@
 // (markers, scans of every kind, sampling, colour spaces) is reached by
 // small pictures as well as by large ones.
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "dib_reader.h"
+#include "dib_header.h"
 #include "jpeg_extract.h"
-#include "memory_dib_source.h"
 
 namespace {
 
-int data_fd = -1, bmp_fd = -1;
-char data_path[64], bmp_path[64];
+int data_fd = -1;
+char data_path[64];
+// The blocks the extraction asked for and has not given back, and the
+// size of the last.
+int blocks_held = 0;
+size_t last_block_size = 0;
 
 uint32_t LE16(const uint8_t *p) { return p[0] | (uint32_t)p[1] << 8; }
 uint32_t LE32(const uint8_t *p) { return LE16(p) | LE16(p + 2) << 16; }
 
-void *Allocate(uint32_t size) { return calloc(1, size); }
+// The extraction's memory: not zeroed, so that the sanitizers and the checks
+// below see a byte it forgets to write.
+void *AllocatePicture(uint32_t size) {
+  void *block = malloc(size ? size : 1);
+  if (block) {
+    memset(block, 0xA5, size);
+    blocks_held++;
+    last_block_size = size;
+  }
+  return block;
+}
+
+void ReleasePicture(void *block) {
+  blocks_held--;
+  free(block);
+}
 
 // 64 x 64 pixels: four by four MCUs of the largest sampling, time for
 // thousands of pictures a second.
@@ -111,40 +127,36 @@ bool WorthExtracting(const uint8_t *bytes, size_t size) {
   return true;
 }
 
-void CheckBmp(const std::string &bmp) {
-  const uint8_t *b = (const uint8_t *)bmp.data();
-  if (bmp.size() < 54 || b[0] != 'B' || b[1] != 'M') __builtin_trap();
-  const uint32_t width = LE32(b + 18), height = LE32(b + 22);
+void CheckPicture(const uint8_t *b, size_t size) {
+  if (size < 40) __builtin_trap();
+  const uint32_t width = LE32(b + 4), height = LE32(b + 8);
   const uint64_t row = ((uint64_t)width * 3 + 3) / 4 * 4;
-  if (width == 0 || height == 0 || LE32(b + 10) != 54 || LE32(b + 14) != 40 ||
-      LE16(b + 26) != 1 || LE16(b + 28) != 24 || LE32(b + 30) != 0)
+  if (width == 0 || height == 0 || LE32(b + 0) != 40 || LE16(b + 12) != 1 ||
+      LE16(b + 14) != 24 || LE32(b + 16) != 0 || LE32(b + 20) != row * height ||
+      LE32(b + 32) != 0 || LE32(b + 36) != 0)
     __builtin_trap();
-  if (LE32(b + 2) != bmp.size() || 54 + row * height != bmp.size()) __builtin_trap();
+  if (40 + row * height != size) __builtin_trap();
   for (uint32_t y = 0; y < height; y++)
     for (uint64_t x = (uint64_t)width * 3; x < row; x++)
-      if (b[54 + row * y + x] != 0) __builtin_trap();  // pad bytes are zero
+      if (b[40 + row * y + x] != 0) __builtin_trap();  // pad bytes are zero
 
-  // The loader's steps on it: the completed header and the grown block.
-  MemoryFile file = {b, bmp.size(), 0};
-  uint8_t *block = (uint8_t *)ReadDibHeaderBlock(MemoryDibSource(&file), Allocate);
-  if (!block) __builtin_trap();
+  // The header arithmetic the scene draws the block with: the header is
+  // complete as it stands, and the block is as large as it says.
   DibHeader h;
-  memcpy(&h, block, sizeof h);
-  uint32_t size = 0;
-  if (file.position != 54 || h.biSizeImage != row * height || !DibBlockSize(h, &size) ||
-      size != 40 + row * height || DibColorTableSize(&h) != 0)
+  memcpy(&h, b, sizeof h);
+  DibHeader completed = h;
+  uint32_t block_size = 0;
+  if (!CompleteDibHeader(&completed) || memcmp(&completed, &h, sizeof h) != 0 ||
+      !DibBlockSize(h, &block_size) || block_size != size || DibColorTableSize(&h) != 0)
     __builtin_trap();
-  free(block);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   data_fd = memfd_create("data", 0);
-  bmp_fd = memfd_create("bmp", 0);
-  if (data_fd < 0 || bmp_fd < 0) abort();
+  if (data_fd < 0) abort();
   snprintf(data_path, sizeof data_path, "/proc/self/fd/%d", data_fd);
-  snprintf(bmp_path, sizeof bmp_path, "/proc/self/fd/%d", bmp_fd);
   return 0;
 }
 
@@ -152,16 +164,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
   const int32_t offset = (int32_t)LE16(data);
   if ((size_t)offset < size - 2 && !WorthExtracting(data + 2 + offset, size - 2 - offset)) return 0;
-  if (ftruncate(data_fd, 0) != 0 || ftruncate(bmp_fd, 0) != 0) abort();
+  if (ftruncate(data_fd, 0) != 0) abort();
   if (pwrite(data_fd, data + 2, size - 2, 0) != (ssize_t)(size - 2)) abort();
 
-  const int made = ExtractJpegToBmp(data_path, bmp_path, offset, (int32_t)(size % 64));
-  if (made != 0 && made != 1) __builtin_trap();
-
-  struct stat st;
-  if (fstat(bmp_fd, &st) != 0) abort();
-  std::string bmp((size_t)st.st_size, '\0');
-  if (pread(bmp_fd, &bmp[0], bmp.size(), 0) != (ssize_t)bmp.size()) abort();
-  if (made || !bmp.empty()) CheckBmp(bmp);
+  uint8_t *picture = (uint8_t *)ExtractJpegToDib(data_path, offset, (int32_t)(size % 64),
+                                                 {AllocatePicture, ReleasePicture});
+  if (picture) {
+    if (blocks_held != 1) __builtin_trap();
+    CheckPicture(picture, last_block_size);
+    ReleasePicture(picture);
+  }
+  if (blocks_held != 0) __builtin_trap();  // a failure left its block
   return 0;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bmp_builder.h"
-#include "jpeg_extract.h"
+#include "bmp_file_extract.h"
 #include "jpeg_fixture.h"
 #include "photo_fixture.h"
 #include "picture_files.h"

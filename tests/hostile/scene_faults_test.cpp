@@ -1,7 +1,8 @@
 // Faults around the scene window's loading, with the real window under Wine:
-// a temporary folder that is missing, a file, too long, or whose picture
-// file cannot be made, a content file another program holds open, and a
-// data folder that vanishes between two scene windows. In every case the
+// a temporary folder that is missing, a file, too long, or where no file can
+// be made (which the pictures, decoded in memory, never need), a content
+// file another program holds open, and a data folder that vanishes between
+// two scene windows. In every case the
 // window runs (with its pictures when any way to them is left) or is
 // refused cleanly; it never takes the process down.
 #include <gtest/gtest.h>
@@ -55,41 +56,35 @@ class SceneFaults : public testing::Test {
   SceneHost host;
 };
 
-// The temporary folder decides where the one picture file goes; when it
-// gives no usable name the Windows folder takes over, and when no file can
-// be made at all the scene runs without pictures.
-TEST_F(SceneFaults, TemporaryFolderThatCannotTakeThePictureFile) {
+// The pictures are decoded in memory: whatever the temporary folder is,
+// missing, a file, too long, or with folders standing where the picture
+// files once went, in it and in the Windows folder, every picture shows,
+// and nothing is written to either folder.
+TEST_F(SceneFaults, PicturesNeedNoTemporaryFolder) {
   ASSERT_TRUE(fixture::WriteSaverData(host.data_path, TwoPictures()));
   const std::string file = host.temp / "not-a-folder.txt";
   ASSERT_TRUE(fixture::WriteFile(file, "a file"));
   std::string too_long = "C:\\" + std::string(300, 'l');
-  // GetTempFileNameA takes folders of up to MAX_PATH - 14 characters (the
-  // platform's path ends in a backslash). A folder in the way of the
-  // picture file's name in the longest shows that it is taken: the pictures
-  // fail. In the longer one no such name can be made at all, so pictures
-  // that load show that the Windows folder took over.
   const std::string longest = FolderOfLength(host.temp.path(), MAX_PATH - 15);
   const std::string longer = FolderOfLength(host.temp.path(), MAX_PATH - 10);
   ASSERT_TRUE(CreateDirectoryA((longest + "\\QVF4D2.TMP").c_str(), nullptr));
-  struct Case {
-    const char *what;
-    std::string folder;
-    bool loads;
-  } cases[] = {
-      {"a folder that does not exist", host.temp / "missing\\folder", true},
-      {"a file", file, true},
-      {"a path over 259 characters", too_long, true},
-      {"a folder as long as GetTempFileNameA takes", longest, false},
-      {"a folder longer than GetTempFileNameA takes", longer, true},
+  const std::string blocker = WindowsFolder() + "\\QVF1234.TMP";
+  ASSERT_TRUE(CreateDirectoryA(blocker.c_str(), nullptr));
+  const std::string cases[][2] = {
+      {"a folder that does not exist", host.temp / "missing\\folder"},
+      {"a file", file},
+      {"a path over 259 characters", too_long},
+      {"a folder as long as GetTempFileNameA takes", longest},
+      {"a folder longer than GetTempFileNameA takes", longer},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    SetEnvironmentVariableA("TMP", c.folder.c_str());
-    SetEnvironmentVariableA("TEMP", c.folder.c_str());
-    EXPECT_EQ(RunScene(host), c.loads ? 3 : 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c[0]);
+    SetEnvironmentVariableA("TMP", c[1].c_str());
+    SetEnvironmentVariableA("TEMP", c[1].c_str());
+    EXPECT_EQ(RunScene(host), 3);
   }
-  // Nothing stray is left in the long folders (a name cut short would make
-  // a file of another name).
+  EXPECT_TRUE(RemoveDirectoryA(blocker.c_str()));
+  // Nothing stray is left in the long folders.
   for (const std::string &folder : {longest, longer}) {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
@@ -101,19 +96,6 @@ TEST_F(SceneFaults, TemporaryFolderThatCannotTakeThePictureFile) {
     } while (FindNextFileA(search, &found));
     FindClose(search);
   }
-}
-
-// Both ways to a picture file blocked: the temporary folder is missing and
-// a folder stands where the Windows folder's picture file would go. The
-// scene runs without pictures.
-TEST_F(SceneFaults, NoPlaceForThePictureFile) {
-  ASSERT_TRUE(fixture::WriteSaverData(host.data_path, TwoPictures()));
-  const std::string blocker = WindowsFolder() + "\\QVF1234.TMP";
-  ASSERT_TRUE(CreateDirectoryA(blocker.c_str(), nullptr));
-  SetEnvironmentVariableA("TMP", (host.temp / "missing").c_str());
-  SetEnvironmentVariableA("TEMP", (host.temp / "missing").c_str());
-  EXPECT_EQ(RunScene(host), 0);
-  EXPECT_TRUE(RemoveDirectoryA(blocker.c_str()));
 }
 
 // The content file is opened with sharing that denies nothing, so another

@@ -1,19 +1,29 @@
-// ExtractJpegToBmp: the BMP files it writes, byte for byte where the format
-// fixes them, and the streams it refuses. Runs in both trees.
+// ExtractJpegToDib: the packed pictures it makes in memory, byte for byte
+// where the format fixes them and against what the BMP file path gave, the
+// streams it refuses, and the memory it asks for and gives back. Runs in
+// both trees.
 #include <gtest/gtest.h>
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
 
 #include <jpeglib.h>
 
+#include "bmp_file_extract.h"
 #include "content_reader.h"
 #include "decode_scale.h"
+#include "dib_reader.h"
 #include "jpeg_extract.h"
 #include "jpeg_fixture.h"
 #include "picture_files.h"
 #include "saver_writer.h"
 #include "texture_side.h"
+#ifdef _WIN32
+#include "packed_dib.h"
+#endif
 
 namespace {
 
@@ -32,52 +42,85 @@ fixture::JpegOptions Lossless() {
   return o;
 }
 
+// The extraction's memory: every block it asks for is counted, filled with
+// a pattern rather than zeros (so that a byte it forgets to write shows),
+// and must come back unless it is handed out as the picture.
+struct CountedMemory {
+  static int held, asked;
+  static bool refuse;  // no memory to be had
+  static void *Allocate(uint32_t size) {
+    asked++;
+    if (refuse) return nullptr;
+    void *block = malloc(size ? size : 1);
+    if (block) memset(block, 0xA5, size), held++;
+    return block;
+  }
+  static void Release(void *block) {
+    held--;
+    free(block);
+  }
+};
+int CountedMemory::held = 0, CountedMemory::asked = 0;
+bool CountedMemory::refuse = false;
+constexpr PictureMemory kCounted = {CountedMemory::Allocate, CountedMemory::Release};
+
 struct Extracted {
   int result = 0;
-  std::string bmp;
+  std::string dib;  // the packed picture: 40-byte header, then the rows
 };
 
-Extracted Extract(const std::string &jpeg, int32_t offset = 0, int32_t max_side = 0) {
-  ScratchFiles files;
-  std::string data = files.Write("data.bin", jpeg);
-  std::string bmp = files.Path("out.bmp");
+// The picture of the stream at offset of data_path, as bytes; the block
+// itself is given back, and nothing else may be held.
+Extracted ExtractFile(const std::string &data, int32_t offset, int32_t max_side,
+                      const ExtractionTurns *turns = nullptr) {
   Extracted e;
-  e.result = ExtractJpegToBmp(data.c_str(), bmp.c_str(), offset, max_side);
-  e.bmp = ReadBytes(bmp);
+  const int held = CountedMemory::held;
+  const unsigned char *block =
+      (const unsigned char *)ExtractJpegToDib(data.c_str(), offset, max_side, kCounted, turns);
+  if (block) {
+    e.result = 1;
+    uint32_t rows;
+    memcpy(&rows, block + 20, sizeof rows);  // biSizeImage
+    e.dib.assign((const char *)block, 40 + (size_t)rows);
+    CountedMemory::Release((void *)block);
+  }
+  EXPECT_EQ(CountedMemory::held, held) << "a block is left allocated";
   return e;
 }
 
-// Every header field, laid out as a 24-bit bottom-up BMP of width × height
-// must have it; resolution fields as given.
-void ExpectBmpHeaders(const std::string &bmp, int width, int height, uint32_t x_ppm = 0,
-                      uint32_t y_ppm = 0) {
-  const uint32_t row = ((uint32_t)width * 3 + 3) / 4 * 4;
-  ASSERT_EQ(bmp.size(), 54 + row * height);
-  EXPECT_EQ(bmp.substr(0, 2), "BM");
-  EXPECT_EQ(LE32(bmp, 2), 54 + row * height);  // bfSize
-  EXPECT_EQ(LE32(bmp, 6), 0u);                 // bfReserved1, bfReserved2
-  EXPECT_EQ(LE32(bmp, 10), 54u);               // bfOffBits
-  EXPECT_EQ(LE32(bmp, 14), 40u);               // biSize
-  EXPECT_EQ(LE32(bmp, 18), (uint32_t)width);
-  EXPECT_EQ(LE32(bmp, 22), (uint32_t)height);
-  EXPECT_EQ(LE16(bmp, 26), 1u);   // biPlanes
-  EXPECT_EQ(LE16(bmp, 28), 24u);  // biBitCount
-  EXPECT_EQ(LE32(bmp, 30), 0u);   // biCompression
-  EXPECT_EQ(LE32(bmp, 34), 0u);   // biSizeImage
-  EXPECT_EQ(LE32(bmp, 38), x_ppm);
-  EXPECT_EQ(LE32(bmp, 42), y_ppm);
-  EXPECT_EQ(LE32(bmp, 46), 0u);  // biClrUsed
-  EXPECT_EQ(LE32(bmp, 50), 0u);  // biClrImportant
-  for (int r = 0; r < height; r++)
-    for (uint32_t p = (uint32_t)width * 3; p < row; p++)
-      EXPECT_EQ(bmp[54 + r * row + p], 0) << "pad byte " << p << " of file row " << r;
+Extracted Extract(const std::string &jpeg, int32_t offset = 0, int32_t max_side = 0) {
+  ScratchFiles files;
+  return ExtractFile(files.Write("data.bin", jpeg), offset, max_side);
 }
 
-void ExpectBmpPixels(const std::string &bmp, int width, int height, const fixture::PixelFn &want,
+// Every header field, laid out as a 24-bit bottom-up bitmap of width ×
+// height must have it, and the block as large as it says; resolution
+// fields as given.
+void ExpectDibHeader(const std::string &dib, int width, int height, uint32_t x_ppm = 0,
+                     uint32_t y_ppm = 0) {
+  const uint32_t row = ((uint32_t)width * 3 + 3) / 4 * 4;
+  ASSERT_EQ(dib.size(), 40 + row * height);
+  EXPECT_EQ(LE32(dib, 0), 40u);  // biSize
+  EXPECT_EQ(LE32(dib, 4), (uint32_t)width);
+  EXPECT_EQ(LE32(dib, 8), (uint32_t)height);
+  EXPECT_EQ(LE16(dib, 12), 1u);   // biPlanes
+  EXPECT_EQ(LE16(dib, 14), 24u);  // biBitCount
+  EXPECT_EQ(LE32(dib, 16), 0u);   // biCompression
+  EXPECT_EQ(LE32(dib, 20), row * height);  // biSizeImage
+  EXPECT_EQ(LE32(dib, 24), x_ppm);
+  EXPECT_EQ(LE32(dib, 28), y_ppm);
+  EXPECT_EQ(LE32(dib, 32), 0u);  // biClrUsed
+  EXPECT_EQ(LE32(dib, 36), 0u);  // biClrImportant
+  for (int r = 0; r < height; r++)
+    for (uint32_t p = (uint32_t)width * 3; p < row; p++)
+      EXPECT_EQ(dib[40 + r * row + p], 0) << "pad byte " << p << " of stored row " << r;
+}
+
+void ExpectDibPixels(const std::string &dib, int width, int height, const fixture::PixelFn &want,
                      int tolerance = kTolerance) {
   for (int y = 0; y < height; y++)
     for (int x = 0; x < width; x++) {
-      Rgb got = BmpPixel(bmp, width, height, x, y), w = want(x, y);
+      Rgb got = DibPixel(dib, width, height, x, y), w = want(x, y);
       EXPECT_LE(ColourDistance(got, w), tolerance)
           << "pixel " << x << "," << y << ": got " << (int)got.r << " " << (int)got.g << " "
           << (int)got.b << ", want " << (int)w.r << " " << (int)w.g << " " << (int)w.b;
@@ -88,31 +131,31 @@ Rgb Pattern(int x, int y) {
   return {(uint8_t)(40 + 50 * (x % 4)), (uint8_t)(200 - 30 * (y % 5)), (uint8_t)(90 + 20 * x)};
 }
 
-TEST(JpegExtract, RowSizesAndFileSizes) {
+TEST(JpegExtract, RowSizesAndBlockSizes) {
   struct Case {
     int width, height;
-    size_t file_size;
+    size_t block_size;
   } cases[] = {
-      {1, 1, 58},        // 3 colour bytes and one pad byte
-      {4, 3, 54 + 36},   // rows of 12: no pad byte
-      {5, 2, 54 + 32},   // rows of 16: one pad byte
-      {6, 1, 54 + 20},   // rows of 20: two pad bytes
-      {7, 2, 54 + 48},   // rows of 24: three pad bytes
-      {40, 30, 54 + 3600},
+      {1, 1, 44},        // 3 colour bytes and one pad byte
+      {4, 3, 40 + 36},   // rows of 12: no pad byte
+      {5, 2, 40 + 32},   // rows of 16: one pad byte
+      {6, 1, 40 + 20},   // rows of 20: two pad bytes
+      {7, 2, 40 + 48},   // rows of 24: three pad bytes
+      {40, 30, 40 + 3600},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     const fixture::PixelFn solid = [](int, int) { return Rgb{200, 120, 40}; };
     Extracted e = Extract(fixture::EncodeJpeg(c.width, c.height, solid, Lossless()));
     ASSERT_EQ(e.result, 1);
-    ASSERT_EQ(e.bmp.size(), c.file_size);
-    ExpectBmpHeaders(e.bmp, c.width, c.height);
-    ExpectBmpPixels(e.bmp, c.width, c.height, solid);
+    ASSERT_EQ(e.dib.size(), c.block_size);
+    ExpectDibHeader(e.dib, c.width, c.height);
+    ExpectDibPixels(e.dib, c.width, c.height, solid);
   }
 }
 
 TEST(JpegExtract, TwoByTwoBottomRowFirstInBlueGreenRedOrder) {
-  // Top row red, green; bottom row blue, white. The file is 70 bytes: the
+  // Top row red, green; bottom row blue, white. The block is 56 bytes: the
   // bottom row (blue, white) first, each pixel B G R, rows padded to 8.
   const fixture::PixelFn four = [](int x, int y) {
     return y == 0 ? (x == 0 ? Rgb{255, 0, 0} : Rgb{0, 255, 0})
@@ -120,15 +163,15 @@ TEST(JpegExtract, TwoByTwoBottomRowFirstInBlueGreenRedOrder) {
   };
   Extracted e = Extract(fixture::EncodeJpeg(2, 2, four, Lossless()));
   ASSERT_EQ(e.result, 1);
-  ASSERT_EQ(e.bmp.size(), 70u);
-  ExpectBmpHeaders(e.bmp, 2, 2);
+  ASSERT_EQ(e.dib.size(), 56u);
+  ExpectDibHeader(e.dib, 2, 2);
   const uint8_t want[16] = {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0};
   for (int i = 0; i < 16; i++) {
-    const int got = (uint8_t)e.bmp[54 + i];
+    const int got = (uint8_t)e.dib[40 + i];
     if (i % 8 >= 6)
-      EXPECT_EQ(got, 0) << "pad byte " << 54 + i;
+      EXPECT_EQ(got, 0) << "pad byte " << 40 + i;
     else
-      EXPECT_NEAR(got, want[i], kTolerance) << "byte " << 54 + i;
+      EXPECT_NEAR(got, want[i], kTolerance) << "byte " << 40 + i;
   }
 }
 
@@ -150,7 +193,7 @@ TEST(JpegExtract, ResolutionOnlyFromDotsPerCentimetre) {
     o.y_density = c.y_density;
     Extracted e = Extract(fixture::SolidJpeg(3, 2, {10, 20, 30}, o));
     ASSERT_EQ(e.result, 1);
-    ExpectBmpHeaders(e.bmp, 3, 2, c.x_ppm, c.y_ppm);
+    ExpectDibHeader(e.dib, 3, 2, c.x_ppm, c.y_ppm);
   }
 }
 
@@ -181,15 +224,14 @@ TEST(JpegExtract, StreamsBackToBackEachToItsOwnEnd) {
               {5, 12, [](int, int) { return Rgb{10, 10, 250}; }}};
   for (int i = 0; i < 3; i++) {
     SCOPED_TRACE(testing::Message() << "picture " << i);
-    const std::string bmp = files.Path("picture" + std::to_string(i) + ".bmp");
-    ASSERT_EQ(ExtractJpegToBmp(data.c_str(), bmp.c_str(), (int32_t)r.scene.jpeg_offsets[i], 0), 1);
-    const std::string b = ReadBytes(bmp);
-    ExpectBmpHeaders(b, want[i].width, want[i].height);
-    ExpectBmpPixels(b, want[i].width, want[i].height, want[i].pixel);
+    const Extracted e = ExtractFile(data, (int32_t)r.scene.jpeg_offsets[i], 0);
+    ASSERT_EQ(e.result, 1);
+    ExpectDibHeader(e.dib, want[i].width, want[i].height);
+    ExpectDibPixels(e.dib, want[i].width, want[i].height, want[i].pixel);
   }
 }
 
-TEST(JpegExtract, BadOffsetsFailAndLeaveBothFilesClosed) {
+TEST(JpegExtract, BadOffsetsFailAndLeaveTheFileClosed) {
   writer::SaverContent c;
   c.banner = "Not a picture";
   c.settings.PictureCount = 1;
@@ -199,39 +241,28 @@ TEST(JpegExtract, BadOffsetsFailAndLeaveBothFilesClosed) {
   struct Case {
     const char *what;
     int32_t offset;
-    bool bmp_created;
   } cases[] = {
-      {"the banner", 3584, true},
-      {"the middle of a stream", picture + 20, true},
-      {"the end of the file", (int32_t)bytes.size(), true},
-      {"past the end", (int32_t)bytes.size() + 1000, true},
-      {"before the start", -1, false},
+      {"the banner", 3584},
+      {"the middle of a stream", picture + 20},
+      {"the end of the file", (int32_t)bytes.size()},
+      {"past the end", (int32_t)bytes.size() + 1000},
+      {"before the start", -1},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.what);
     ScratchFiles files;
     const std::string data = files.Write("saver.dat", bytes);
-    const std::string bmp = files.Path("out.bmp");
-    EXPECT_EQ(ExtractJpegToBmp(data.c_str(), bmp.c_str(), k.offset, 0), 0);
-    // A failure before the finish step leaves the BMP file empty.
-    EXPECT_EQ(FileExists(bmp), k.bmp_created);
-    if (k.bmp_created) {
-      EXPECT_EQ(ReadBytes(bmp).size(), 0u);
-      EXPECT_TRUE(RemoveFile(bmp)) << "the BMP file is still open";
-    }
+    // No block is left allocated (ExtractFile checks).
+    EXPECT_EQ(ExtractFile(data, k.offset, 0).result, 0);
     EXPECT_TRUE(RemoveFile(data)) << "the data file is still open";
   }
 }
 
-TEST(JpegExtract, MissingDataFileOrUncreatableBmpFile) {
+TEST(JpegExtract, MissingDataFile) {
   ScratchFiles files;
-  const std::string data = files.Write("saver.dat", fixture::SolidJpeg(4, 4, {9, 9, 9}));
-  const std::string bmp = files.Path("out.bmp");
-  EXPECT_EQ(ExtractJpegToBmp(files.Path("missing.dat").c_str(), bmp.c_str(), 0, 0), 0);
-  EXPECT_FALSE(FileExists(bmp));
-  const std::string no_folder = files.Path("no-such-folder") + "/out.bmp";
-  EXPECT_EQ(ExtractJpegToBmp(data.c_str(), no_folder.c_str(), 0, 0), 0);
-  EXPECT_TRUE(RemoveFile(data)) << "the data file is still open";
+  const int asked = CountedMemory::asked;
+  EXPECT_EQ(ExtractFile(files.Path("missing.dat"), 0, 0).result, 0);
+  EXPECT_EQ(CountedMemory::asked, asked) << "no memory asked for";
 }
 
 TEST(JpegExtract, TruncatedStreamIsOnlyAWarning) {
@@ -241,10 +272,10 @@ TEST(JpegExtract, TruncatedStreamIsOnlyAWarning) {
   const std::string jpeg = fixture::EncodeJpeg(64, 48, gradient);
   Extracted e = Extract(jpeg.substr(0, jpeg.size() * 6 / 10));
   ASSERT_EQ(e.result, 1);
-  ExpectBmpHeaders(e.bmp, 64, 48);
+  ExpectDibHeader(e.dib, 64, 48);
   // The rows decoded before the cut are the picture's.
   for (int x = 0; x < 64; x += 9)
-    EXPECT_LE(ColourDistance(BmpPixel(e.bmp, 64, 48, x, 2), gradient(x, 2)), kTolerance);
+    EXPECT_LE(ColourDistance(DibPixel(e.dib, 64, 48, x, 2), gradient(x, 2)), kTolerance);
 }
 
 // The stream without its Adobe APP14 segment, as a tool that stores plain
@@ -288,8 +319,8 @@ TEST(JpegExtract, GrayscaleAndCmykStreamsBecomeBlueGreenRed) {
     SCOPED_TRACE(k.what);
     Extracted e = Extract(k.jpeg);
     ASSERT_EQ(e.result, 1);
-    ExpectBmpHeaders(e.bmp, 5, 4);
-    ExpectBmpPixels(e.bmp, 5, 4, k.want);
+    ExpectDibHeader(e.dib, 5, 4);
+    ExpectDibPixels(e.dib, 5, 4, k.want);
   }
 }
 
@@ -396,8 +427,8 @@ TEST(JpegExtract, PixelsAreTheLibrarysDecodeByteForByte) {
       ASSERT_FALSE(want.empty());
       Extracted e = Extract(k.jpeg, 0, max_side);
       ASSERT_EQ(e.result, 1);
-      ExpectBmpHeaders(e.bmp, width, height);
-      EXPECT_TRUE(e.bmp.substr(54) == want) << "pixel bytes differ from the library's decode";
+      ExpectDibHeader(e.dib, width, height);
+      EXPECT_TRUE(e.dib.substr(40) == want) << "pixel bytes differ from the library's decode";
     }
   }
 }
@@ -410,8 +441,10 @@ TEST(JpegExtract, PictureOverTheBmpSizeFailsAtEveryScale) {
   const size_t sof = jpeg.find("\xFF\xC0");
   ASSERT_NE(sof, std::string::npos);
   for (size_t at : {sof + 5, sof + 7}) jpeg[at] = (char)0xFD, jpeg[at + 1] = (char)0xE8;
+  const int asked = CountedMemory::asked;
   for (int32_t max_side : {0, 4096, 64})
     EXPECT_EQ(Extract(jpeg, 0, max_side).result, 0) << "within " << max_side;
+  EXPECT_EQ(CountedMemory::asked, asked) << "the picture's memory is never asked for";
 }
 
 // A picture decoded at a scale gets the texture side its full size gets,
@@ -444,14 +477,14 @@ TEST(JpegExtract, ScaledPicturesKeepTheirTextureSide) {
       SCOPED_TRACE(testing::Message() << k.what << ", texture side within " << max_side);
       Extracted e = Extract(jpeg, 0, max_side);
       ASSERT_EQ(e.result, 1);
-      const int32_t width = (int32_t)LE32(e.bmp, 18), height = (int32_t)LE32(e.bmp, 22);
+      const int32_t width = (int32_t)LE32(e.dib, 4), height = (int32_t)LE32(e.dib, 8);
       const int32_t side = TextureSide(k.width, k.height, max_side);
       EXPECT_EQ(TextureSide(width, height, max_side), side) << width << " x " << height;
       if (width < k.width) {
         EXPECT_GE(width, side);
         EXPECT_GE(height, side);
       }
-      ExpectBmpHeaders(e.bmp, width, height);
+      ExpectDibHeader(e.dib, width, height);
     }
   }
 }
@@ -466,14 +499,14 @@ TEST(JpegExtract, LibraryTestPhotographs) {
     SCOPED_TRACE(name);
     Extracted e = Extract(ReadBytes(LibraryTestImage(name)));
     ASSERT_EQ(e.result, 1);
-    ExpectBmpHeaders(e.bmp, width, height);
+    ExpectDibHeader(e.dib, width, height);
     // A photograph at normal quality: close to the original on average, and
     // with the rows and channels in their places.
     long total = 0;
     for (int y = 0; y < height; y++)
       for (int x = 0; x < width; x++) {
         const size_t at = ((size_t)y * width + x) * 3;
-        total += ColourDistance(BmpPixel(e.bmp, width, height, x, y),
+        total += ColourDistance(DibPixel(e.dib, width, height, x, y),
                                 {(uint8_t)rgb[at], (uint8_t)rgb[at + 1], (uint8_t)rgb[at + 2]});
       }
     EXPECT_LT((double)total / (width * height), 6.0);
@@ -482,9 +515,190 @@ TEST(JpegExtract, LibraryTestPhotographs) {
   // Twelve bits per sample: a stream this 8-bit library cannot decode.
   ScratchFiles files;
   const std::string data = files.Write("twelve.jpg", ReadBytes(LibraryTestImage("testorig12.jpg")));
-  const std::string bmp = files.Path("twelve.bmp");
-  EXPECT_EQ(ExtractJpegToBmp(data.c_str(), bmp.c_str(), 0, 0), 0);
-  EXPECT_TRUE(RemoveFile(bmp)) << "the BMP file is still open";
+  EXPECT_EQ(ExtractFile(data, 0, 0).result, 0);
+  EXPECT_TRUE(RemoveFile(data)) << "the data file is still open";
+}
+
+// The block the BMP file path gives for the same stream: the reference
+// extraction's file, read by the bitmap loader (the loader itself under
+// Wine; natively its Win32-free header reading and the rows behind it).
+// Empty when the reference fails.
+std::string FilePathBlock(const std::string &data, int32_t offset, int32_t max_side) {
+  ScratchFiles files;
+  const std::string bmp = files.Path("reference.bmp");
+  if (ExtractJpegToBmp(data.c_str(), bmp.c_str(), offset, max_side) != 1) return std::string();
+#ifdef _WIN32
+  PackedDib dib = LoadDibFile(bmp.c_str());
+  if (!dib) return std::string();
+  const BITMAPINFOHEADER *info = (const BITMAPINFOHEADER *)dib;
+  const std::string block((const char *)dib,
+                          info->biSize + DibColorTableSize(info) + info->biSizeImage);
+  FreePackedDib(dib);
+  return block;
+#else
+  struct File {
+    std::string bytes;
+    size_t at;
+  } file = {ReadBytes(bmp), 0};
+  const DibSource source = {
+      &file,
+      [](void *f, void *buffer, uint32_t size) -> uint32_t {
+        File *m = (File *)f;
+        const size_t n = m->at >= m->bytes.size() ? 0 : std::min<size_t>(size, m->bytes.size() - m->at);
+        memcpy(buffer, m->bytes.data() + m->at, n);
+        m->at += n;
+        return (uint32_t)n;
+      },
+      [](void *f, int32_t offset, int origin) -> int32_t {
+        File *m = (File *)f;
+        m->at = (origin == kDibSeekBegin ? 0 : m->at) + offset;
+        return (int32_t)m->at;
+      }};
+  void *header = ReadDibHeaderBlock(source, [](uint32_t size) { return calloc(1, size); });
+  if (!header) return std::string();
+  DibHeader h;
+  memcpy(&h, header, sizeof h);
+  free(header);
+  std::string block((const char *)&h, sizeof h);
+  return block + file.bytes.substr(file.at, h.biSizeImage);
+#endif
+}
+
+// The stream cut at fraction of its length.
+std::string Cut(const std::string &jpeg, double fraction) {
+  return jpeg.substr(0, (size_t)(jpeg.size() * fraction));
+}
+
+// The stream with bytes of its entropy-coded data changed, none into or
+// out of a marker: the library warns of corrupt data and goes on.
+std::string Scrambled(std::string jpeg) {
+  const size_t sos = jpeg.rfind("\xFF\xDA");
+  for (size_t at = sos + 40; at + 2 < jpeg.size(); at += 23) {
+    const uint8_t before = (uint8_t)jpeg[at - 1], byte = (uint8_t)jpeg[at];
+    if (before != 0xFF && byte != 0xFF && (byte ^ 0x5A) != 0xFF) jpeg[at] = (char)(byte ^ 0x5A);
+  }
+  return jpeg;
+}
+
+// In memory, the picture is the one the BMP file path gave, byte for byte:
+// header, colour table (none) and rows, for every kind of stream the saver
+// meets, at full size and at each of the library's scalings.
+TEST(JpegExtract, InMemoryPictureIsTheFilePathsPicture) {
+  const fixture::PixelFn photo = [](int x, int y) {
+    return Rgb{(uint8_t)(x * 5 + y), (uint8_t)(y * 3 ^ x), (uint8_t)(200 - x)};
+  };
+  fixture::JpegOptions camera, progressive, arithmetic, dense;
+  camera.full_chroma = false;
+  camera.quality = 80;
+  progressive = camera;
+  progressive.progressive = true;
+  arithmetic = camera;
+  arithmetic.arithmetic = true;
+  dense.density_unit = 2;
+  dense.x_density = 40, dense.y_density = 28;
+  const std::string baseline = fixture::EncodeJpeg(203, 117, photo, camera);
+  const struct {
+    const char *what;
+    std::string jpeg;
+  } streams[] = {
+      {"baseline 4:2:0, odd size", baseline},
+      {"baseline 4:4:4, dots per centimetre", fixture::EncodeJpeg(96, 64, photo, dense)},
+      {"progressive", fixture::EncodeJpeg(181, 97, photo, progressive)},
+      {"arithmetic", fixture::EncodeJpeg(77, 131, photo, arithmetic)},
+      {"grayscale", fixture::EncodeJpeg(121, 67, photo, camera, fixture::Space::Gray)},
+      {"CMYK", fixture::EncodeJpeg(70, 45, photo, {}, fixture::Space::Cmyk)},
+      {"YCCK", fixture::EncodeJpeg(70, 45, photo, {}, fixture::Space::Ycck)},
+      {"1 x 300", fixture::EncodeJpeg(1, 300, photo)},
+      {"300 x 1", fixture::EncodeJpeg(300, 1, photo)},
+      {"cut at half", Cut(baseline, 0.5)},
+      {"progressive, cut", Cut(fixture::EncodeJpeg(181, 97, photo, progressive), 0.7)},
+      {"scrambled", Scrambled(baseline)},
+      {"the library's arithmetic-coded photograph", ReadBytes(LibraryTestImage("testimgari.jpg"))},
+  };
+  std::set<int> scales;
+  for (const auto &k : streams) {
+    if (k.jpeg.empty()) continue;  // a library test image not at hand
+    ScratchFiles files;
+    const std::string data = files.Write("stream.jpg", k.jpeg);
+    const std::string full = FilePathBlock(data, 0, 0);
+    ASSERT_FALSE(full.empty()) << k.what;
+    const uint32_t full_width = LE32(full, 4), full_height = LE32(full, 8);
+    for (int32_t max_side : {0, 4, 16, 32, 64}) {
+      SCOPED_TRACE(testing::Message() << k.what << ", texture side within " << max_side);
+      const std::string want = FilePathBlock(data, 0, max_side);
+      ASSERT_FALSE(want.empty());
+      const Extracted e = ExtractFile(data, 0, max_side);
+      ASSERT_EQ(e.result, 1);
+      EXPECT_EQ(e.dib.size(), want.size());
+      EXPECT_TRUE(e.dib == want) << "the block differs from the file path's";
+      scales.insert(DecodeScaleDenominator(full_width, full_height, max_side));
+    }
+  }
+  EXPECT_EQ(scales, (std::set<int>{1, 2, 4, 8})) << "every scale is met";
+}
+
+// Without the memory for its picture (a picture too large for what the
+// process has left) the extraction fails as a broken stream does and gives
+// back all it took; so does one whose turn says stop, before its first row
+// or in the middle of the picture.
+TEST(JpegExtract, NoMemoryOrAStopLeavesNothing) {
+  ScratchFiles files;
+  fixture::JpegOptions progressive;
+  progressive.progressive = true;
+  const std::string data = files.Write(
+      "stream.jpg", fixture::EncodeJpeg(160, 120, Pattern, progressive));
+  struct Turns {
+    int begins = 0, ends = 0, rows = 0;
+    uint64_t bytes = 0;
+    int go = 1;          // what begin answers
+    int stop_after = -1;  // rows before stopped answers 1; -1 never
+  };
+  const ExtractionTurns hooks = {
+      nullptr,
+      [](void *t, uint64_t bytes) {
+        Turns *k = (Turns *)t;
+        k->begins++;
+        k->bytes = bytes;
+        return k->go;
+      },
+      [](void *t, uint64_t bytes) {
+        Turns *k = (Turns *)t;
+        k->ends++;
+        EXPECT_EQ(bytes, k->bytes) << "the turn ends with what it began with";
+      },
+      [](void *t) {
+        Turns *k = (Turns *)t;
+        return k->stop_after >= 0 && k->rows++ >= k->stop_after ? 1 : 0;
+      }};
+  struct Case {
+    const char *what;
+    bool memory;
+    int go, stop_after;
+    int result, ends;
+  } cases[] = {
+      {"the memory and a turn", true, 1, -1, 1, 1},
+      {"no memory", false, 1, -1, 0, 1},
+      {"no turn", true, 0, -1, 0, 0},
+      {"stopped before the first row", true, 1, 0, 0, 1},
+      {"stopped in the middle", true, 1, 60, 0, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Turns t;
+    t.go = c.go;
+    t.stop_after = c.stop_after;
+    ExtractionTurns turns = hooks;
+    turns.context = &t;
+    CountedMemory::refuse = !c.memory;
+    const Extracted e = ExtractFile(data, 0, 0, &turns);
+    CountedMemory::refuse = false;
+    EXPECT_EQ(e.result, c.result);
+    EXPECT_EQ(t.begins, 1);
+    EXPECT_EQ(t.ends, c.ends);
+    // A progressive stream holds its coefficients, two bytes each, besides
+    // the picture's rows until its last scan.
+    EXPECT_GE(t.bytes, 40u + 480 * 120 + 160 * 120 * 3 * 2);
+  }
   EXPECT_TRUE(RemoveFile(data)) << "the data file is still open";
 }
 

@@ -6,7 +6,7 @@
 
 #include "bmp_builder.h"
 #include "gl_window.h"
-#include "jpeg_extract.h"
+#include "bmp_file_extract.h"
 #include "jpeg_fixture.h"
 #include "packed_dib.h"
 #include "picture_files.h"

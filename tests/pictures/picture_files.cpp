@@ -83,10 +83,22 @@ std::string LibraryTestImage(const std::string &name) {
   return FileExists(path) ? path : std::string();
 }
 
-fixture::Rgb BmpPixel(const std::string &bmp, int width, int height, int x, int y) {
+namespace {
+
+fixture::Rgb RowsPixel(const std::string &bytes, size_t rows, int width, int height, int x, int y) {
   const size_t row = ((size_t)width * 3 + 3) / 4 * 4;
-  const size_t at = 54 + row * (size_t)(height - 1 - y) + 3 * (size_t)x;
-  return {(uint8_t)bmp.at(at + 2), (uint8_t)bmp.at(at + 1), (uint8_t)bmp.at(at)};
+  const size_t at = rows + row * (size_t)(height - 1 - y) + 3 * (size_t)x;
+  return {(uint8_t)bytes.at(at + 2), (uint8_t)bytes.at(at + 1), (uint8_t)bytes.at(at)};
+}
+
+}  // namespace
+
+fixture::Rgb BmpPixel(const std::string &bmp, int width, int height, int x, int y) {
+  return RowsPixel(bmp, 54, width, height, x, y);
+}
+
+fixture::Rgb DibPixel(const std::string &dib, int width, int height, int x, int y) {
+  return RowsPixel(dib, 40, width, height, x, y);
 }
 
 int ColourDistance(fixture::Rgb a, fixture::Rgb b) {

@@ -45,6 +45,10 @@ std::string LibraryTestImage(const std::string &name);
 // the top row, which is the last row of the file), as red, green, blue.
 fixture::Rgb BmpPixel(const std::string &bmp, int width, int height, int x, int y);
 
+// The same for a packed picture the extraction made in memory: its 40-byte
+// header, then the rows.
+fixture::Rgb DibPixel(const std::string &dib, int width, int height, int x, int y);
+
 // Largest difference of one channel between two colours.
 int ColourDistance(fixture::Rgb a, fixture::Rgb b);
 

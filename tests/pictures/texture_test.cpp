@@ -4,7 +4,7 @@
 
 #include "bmp_builder.h"
 #include "gl_window.h"
-#include "jpeg_extract.h"
+#include "bmp_file_extract.h"
 #include "jpeg_fixture.h"
 #include "picture_files.h"
 #include "texture.h"

@@ -1,6 +1,7 @@
 #include "scene_host.h"
 
 #include <GL/gl.h>
+#include <tlhelp32.h>
 #include <gtest/gtest.h>
 
 #include "saver_identity.h"
@@ -144,6 +145,18 @@ SceneState &SceneHost::state() {
   none = {};
   SceneState *state = SceneStateOf(scene);
   return state ? *state : none;
+}
+
+int ThreadsOfThisProcess() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) count++;
+  CloseHandle(snapshot);
+  return count;
 }
 
 int RunScene(SceneHost &host) {

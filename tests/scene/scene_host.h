@@ -53,6 +53,10 @@ class SceneHost {
   HWND host_ = nullptr;
 };
 
+// Threads this process runs now (the decoding workers among them while
+// they run).
+int ThreadsOfThisProcess();
+
 // Runs one scene window over the content file as it lies: it must be
 // created, paint frames that show the object, and be destroyed with
 // everything released, and leave no temporary picture file behind.

@@ -197,24 +197,27 @@ TEST_F(SceneWindowTest, SlowTimerTicksEvery1200Ms) {
   }
 }
 
-TEST_F(SceneWindowTest, TemporaryPictureFileByWidthAndNoneLeftBehind) {
-  // A folder in the way of one name makes that name's pictures fail, which
-  // shows which name a window of each width uses. The platform forms the
-  // names from the prefix and the number 1234.
+// Windows of every width, the preview pane's and wider, decode their
+// pictures in memory: folders standing where the temporary picture files of
+// each width once went change nothing, and no file is made.
+TEST_F(SceneWindowTest, EveryWidthDecodesWithoutAPictureFile) {
   char preview_name[MAX_PATH], full_name[MAX_PATH];
   ASSERT_EQ(GetTempFileNameA(temp.path().c_str(), "QVP", 1234, preview_name), 1234u);
   ASSERT_EQ(GetTempFileNameA(temp.path().c_str(), "QVF", 1234, full_name), 1234u);
   ASSERT_TRUE(CreateDirectoryA(preview_name, nullptr));
-  struct Case {
-    int width;
-    bool loads;
-  } cases[] = {{300, false}, {319, false}, {320, true}, {400, true}};
-  for (const Case &k : cases) {
-    ASSERT_NE(Open(Content({kRed}), k.width), nullptr) << k.width;
-    EXPECT_EQ(window.state().PictureSlots[0].side > 0, k.loads) << "width " << k.width;
-    EXPECT_FALSE(fixture::FileExists(full_name)) << "deleted after loading";
+  ASSERT_TRUE(CreateDirectoryA(full_name, nullptr));
+  for (int width : {300, 319, 320, 400}) {
+    ASSERT_NE(Open(Content({kRed}), width), nullptr) << width;
+    EXPECT_GT(window.state().PictureSlots[0].side, 0) << "width " << width;
     Close();
   }
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((temp / "*").c_str(), &fd);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  do {
+    EXPECT_TRUE(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) << fd.cFileName << " was made";
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
 }
 
 TEST_F(SceneWindowTest, SongsOnlyFullScreenWithSoundOn) {
@@ -264,7 +267,8 @@ TEST_F(SceneWindowTest, SongsOnlyFullScreenWithSoundOn) {
 }
 
 // Creating and destroying the scene window many times in one process, as
-// focus changes do, leaves nothing behind.
+// focus changes do, leaves nothing behind: no GDI object, handle, thread
+// (the pictures' workers end with each creation) or memory.
 TEST_F(SceneWindowTest, RepeatedLifetimesLeaveNothingBehind) {
   // Pictures of 512 × 512 make 1 MiB textures: one left behind per window
   // would pass the bound many times over.
@@ -292,12 +296,14 @@ TEST_F(SceneWindowTest, RepeatedLifetimesLeaveNothingBehind) {
   DWORD gdi0, handles0, gdi1, handles1;
   SIZE_T memory0, memory1;
   measure(&gdi0, &handles0, &memory0);
+  const int threads0 = scene_test::ThreadsOfThisProcess();
   for (int i = 0; i < 100; i++) {
     ASSERT_NE(Open(c), nullptr);
     Pump(10);
     Close();
   }
   measure(&gdi1, &handles1, &memory1);
+  EXPECT_EQ(scene_test::ThreadsOfThisProcess(), threads0) << "threads left running";
   // A handle kept by every window would add 100; the platform's own caches
   // move the probes by a few.
   EXPECT_LE(gdi1, gdi0 + 20) << gdi0 << " GDI objects before";

@@ -23,6 +23,7 @@ std::string EncodeJpeg(int width, int height, const PixelFn &pixel, const JpegOp
   cinfo.input_components = components;
   cinfo.in_color_space = space == Space::Rgb ? JCS_RGB : space == Space::Gray ? JCS_GRAYSCALE : JCS_CMYK;
   jpeg_set_defaults(&cinfo);
+  if (space == Space::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
   jpeg_set_quality(&cinfo, o.quality, TRUE);
   cinfo.density_unit = (UINT8)o.density_unit;
   cinfo.X_density = (UINT16)o.x_density;

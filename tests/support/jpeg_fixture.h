@@ -24,7 +24,8 @@ struct JpegOptions {
   bool full_chroma = true;  // 4:4:4 sampling keeps small solid pictures exact
 };
 
-enum class Space { Rgb, Gray, Cmyk };
+// Ycck: the same inverted CMYK samples, stored as luma, chroma and black.
+enum class Space { Rgb, Gray, Cmyk, Ycck };
 
 std::string EncodeJpeg(int width, int height, const PixelFn &pixel,
                        const JpegOptions &options = {}, Space space = Space::Rgb);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -34,9 +35,11 @@ long StatusKiB(const char *field) {
   return -1;
 }
 
+void *Allocate(uint32_t size) { return malloc(size); }
+
 // Bytes the extraction of the stream at offset adds to the peak resident
 // size; -1 when it failed.
-long ExtractionPeak(const std::string &data, int32_t offset, const std::string &bmp) {
+long ExtractionPeak(const std::string &data, int32_t offset) {
   int result[2];
   if (pipe(result) != 0) return -1;
   const pid_t child = fork();
@@ -44,7 +47,9 @@ long ExtractionPeak(const std::string &data, int32_t offset, const std::string &
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
     const long before = StatusKiB("VmRSS:");
     long peak = -1;
-    if (ExtractJpegToBmp(data.c_str(), bmp.c_str(), offset, 0)) peak = (StatusKiB("VmHWM:") - before) * 1024;
+    void *picture = ExtractJpegToDib(data.c_str(), offset, 0, {Allocate, free});
+    if (picture) peak = (StatusKiB("VmHWM:") - before) * 1024;
+    free(picture);
     if (write(result[1], &peak, sizeof peak) != sizeof peak) _exit(1);
     _exit(0);
   }
@@ -77,8 +82,8 @@ TEST(StoredStreamMemory, ProgressivePhotographDecodesNearItsRows) {
   const uint32_t offset = fixture::ReadContentBytes(bytes).scene.jpeg_offsets[0];
 
   const double rows = (double)kWidth * 3 * kHeight;
-  const long original = ExtractionPeak(photo, 0, dir / "a.bmp");
-  const long stored = ExtractionPeak(data, (int32_t)offset, dir / "b.bmp");
+  const long original = ExtractionPeak(photo, 0);
+  const long stored = ExtractionPeak(data, (int32_t)offset);
   ASSERT_GT(original, 0);
   ASSERT_GT(stored, 0);
   EXPECT_GT(original / rows, 1.7) << "the progressive stream holds its coefficients";
