@@ -4,7 +4,7 @@
 // start-up, and its cost per frame; with --before, the start-up and memory
 // of an earlier build taking turns with this one on the same content.
 //
-//   bench_scene [--runs N] [--part all|startup|frames] [--before PROBE]
+//   bench_scene [--runs N] [--part all|startup|frames|screens] [--before PROBE]
 //               PHOTO_FOLDER TEMP_FOLDER
 //
 // PHOTO_FOLDER holds photo-<size>-<1..6>.jpg for the sizes 05mp, 2mp, 12mp,
@@ -482,8 +482,10 @@ std::vector<double> RunChild(const std::string &mode, bool preview, const std::s
   return RunProgram(ProgramPath(), args);
 }
 
-std::vector<double> RunProbe(const std::string &probe, const char *what, bool preview) {
-  return RunProgram(probe, std::string(what) + (preview ? " preview" : " full"));
+std::vector<double> RunProbe(const std::string &probe, const char *what, bool preview,
+                             const std::string &monitors = "") {
+  return RunProgram(probe, std::string(what) + (preview ? " preview" : " full") +
+                               (monitors.empty() ? "" : " " + monitors));
 }
 
 // Field by field medians of runs of one child.
@@ -527,6 +529,7 @@ std::string Renderer() {
 
 int Startup(int runs, const std::string &photos, const std::string &before);
 int Frames(const std::string &photos);
+int Screens(int runs, const std::string &photos, const std::string &before);
 
 int Parent(int runs, const std::string &photos, const std::string &part,
            const std::string &before) {
@@ -539,8 +542,9 @@ int Parent(int runs, const std::string &photos, const std::string &part,
   content_paths.push_back(ProbeDataPath(ProbePath()));
   if (!before.empty()) content_paths.push_back(ProbeDataPath(before));
 
-  if (part != "frames" && Startup(runs, photos, before) != 0) return 1;
-  if (part != "startup" && Frames(photos) != 0) return 1;
+  if ((part == "all" || part == "startup") && Startup(runs, photos, before) != 0) return 1;
+  if ((part == "all" || part == "frames") && Frames(photos) != 0) return 1;
+  if ((part == "all" || part == "screens") && Screens(runs, photos, before) != 0) return 1;
   for (const std::string &path : content_paths) DeleteFileA(path.c_str());
   return 0;
 }
@@ -691,6 +695,97 @@ int Frames(const std::string &photos) {
   return 0;
 }
 
+// The scene on screens of today's desks, each start-up and frame cost a
+// fresh process of the probe: one monitor of 1024 x 768, 1920 x 1080 and
+// 3840 x 2160, and two of 1920 x 1080, six 12 MP photographs on a cube
+// circling near with two copies; then the peak memory of six 48 MP
+// photographs so on one and two monitors of 3840 x 2160. An earlier build
+// (--before) has one scene state per process, so it runs the one-monitor
+// rows alone.
+int Screens(int runs, const std::string &photos, const std::string &before) {
+  content::SceneSettings s = StillSettings(6);
+  s.ExtraCopies = 2;
+  s.MainOrbits = 1;
+  s.DistanceIndex = 0;
+  s.OrbitStep = 1;
+  s.SpinStepX = 1;
+  s.SpinStepY = 2;
+  s.SpinStepZ = 3;
+  struct Screen {
+    const char *label, *monitors;
+    bool single;
+  } screens[] = {{"1024 x 768", "1024x768", true},
+                 {"1920 x 1080", "1920x1080", true},
+                 {"3840 x 2160", "3840x2160", true},
+                 {"two of 1920 x 1080", "1920x1080,1920x1080", false}};
+  if (!WriteContent(photos, "12mp", 6, s)) {
+    fprintf(stderr, "bench_scene: cannot read the photographs in %s\n", photos.c_str());
+    return 1;
+  }
+  const std::string probe = ProbePath();
+  RunProbe(probe, "startup", false);  // reads the platform's files from disk
+  printf("\nBy screen: six 12 MP photographs on a cube circling near with two copies; "
+         "start-up from the first scene window's creation to every scene's first frame, and "
+         "the frame cost of one timer tick drawing every scene (ms; wall / CPU of all "
+         "threads):\n\n");
+  printf("| screen | start-up, before | start-up | after / before | frame, before | frame |\n");
+  printf("|---|---:|---:|---:|---:|---:|\n");
+  std::vector<double> startups, frames;
+  for (const Screen &screen : screens) {
+    const bool with_before = !before.empty() && screen.single;
+    std::vector<std::vector<double>> after_runs, before_runs;
+    for (int r = 0; r < runs; r++) {
+      after_runs.push_back(RunProbe(probe, "startup", false, screen.monitors));
+      if (with_before) before_runs.push_back(RunProbe(before, "startup", false, screen.monitors));
+    }
+    const std::vector<double> after = Medians(after_runs), earlier = Medians(before_runs);
+    const std::vector<double> frame = RunProbe(probe, "frames", false, screen.monitors);
+    const std::vector<double> frame_before =
+        with_before ? RunProbe(before, "frames", false, screen.monitors) : std::vector<double>();
+    if (after.size() < 2 || frame.size() < 2 ||
+        (with_before && (earlier.size() < 2 || frame_before.size() < 2))) {
+      fprintf(stderr, "bench_scene: the scene on %s failed\n", screen.label);
+      return 1;
+    }
+    startups.push_back(after[0]);
+    frames.push_back(frame[0]);
+    if (with_before)
+      printf("| %s | %.0f | %.0f | %.2f | %.1f / %.1f | %.1f / %.1f |\n", screen.label,
+             earlier[0], after[0], after[0] / earlier[0], frame_before[0], frame_before[1],
+             frame[0], frame[1]);
+    else
+      printf("| %s | | %.0f | | | %.1f / %.1f |\n", screen.label, after[0], frame[0], frame[1]);
+    fflush(stdout);
+  }
+  printf("\nTwo monitors of 1920 x 1080 against one: start-up %.2f times, frame %.2f times.\n",
+         startups[3] / startups[1], frames[3] / frames[1]);
+
+  if (!WriteContent(photos, "48mp", 6, s)) {
+    fprintf(stderr, "bench_scene: cannot read the photographs in %s\n", photos.c_str());
+    return 1;
+  }
+  printf("\nPeak private memory of six 48 MP photographs circling near with two copies "
+         "(MiB, the whole process):\n\n| screen | peak, before | peak | after start-up |\n"
+         "|---|---:|---:|---:|\n");
+  for (const Screen &screen : {Screen{"3840 x 2160", "3840x2160", true},
+                               Screen{"two of 3840 x 2160", "3840x2160,3840x2160", false}}) {
+    const bool with_before = !before.empty() && screen.single;
+    const std::vector<double> m = RunProbe(probe, "memory", false, screen.monitors);
+    const std::vector<double> mb =
+        with_before ? RunProbe(before, "memory", false, screen.monitors) : std::vector<double>();
+    if (m.size() < 4 || (with_before && mb.size() < 4)) {
+      fprintf(stderr, "bench_scene: the memory on %s failed\n", screen.label);
+      return 1;
+    }
+    if (with_before)
+      printf("| %s | %.0f | %.0f | %.0f |\n", screen.label, mb[1], m[1], m[2]);
+    else
+      printf("| %s | | %.0f | %.0f |\n", screen.label, m[1], m[2]);
+    fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -712,10 +807,11 @@ int main(int argc, char **argv) {
     if (strcmp(argv[first], "--part") == 0) part = argv[first + 1];
     if (strcmp(argv[first], "--before") == 0) before = argv[first + 1];
   }
-  if (argc - first != 2 || (part != "all" && part != "startup" && part != "frames")) {
+  if (argc - first != 2 ||
+      (part != "all" && part != "startup" && part != "frames" && part != "screens")) {
     fprintf(stderr,
-            "usage: %s [--runs N] [--part all|startup|frames] [--before PROBE] PHOTO_FOLDER "
-            "TEMP_FOLDER\n",
+            "usage: %s [--runs N] [--part all|startup|frames|screens] [--before PROBE] "
+            "PHOTO_FOLDER TEMP_FOLDER\n",
             argv[0]);
     return 2;
   }
