@@ -8,9 +8,7 @@
 
 namespace {
 
-// A 32-bit process has its address space for everything: the decodings may
-// hold half of what is free when they start, the rest stays for the
-// context, the texture images and the platform's own.
+// A 32-bit process has its address space for everything.
 constexpr uint64_t kBudgetShare = 2;
 
 int BeginTurn(void *context, uint64_t bytes) {
@@ -66,25 +64,26 @@ int ProcessorCount() {
   return info.dwNumberOfProcessors > 0 ? (int)info.dwNumberOfProcessors : 1;
 }
 
-uint64_t DecodingBudget() {
+}  // namespace
+
+uint64_t PictureDecodingBudget() {
   MEMORYSTATUS status;
   status.dwLength = sizeof status;
   GlobalMemoryStatus(&status);
   return (uint64_t)status.dwAvailVirtual / kBudgetShare;
 }
 
-}  // namespace
-
 void StartPictureDecoding(PictureDecoding *d, const char *data_path,
                           const std::array<uint32_t, content::kPictureSlots> &offsets,
                           int slots_used,
-                          const std::array<int32_t, content::kPictureSlots> &max_sides) {
+                          const std::array<int32_t, content::kPictureSlots> &max_sides,
+                          uint64_t budget) {
   *d = {};
   InitializeCriticalSection(&d->lock);
   d->turn_ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   d->started = true;
   strcpy(d->data_path, data_path);
-  d->budget = DecodingBudget();
+  d->budget = budget;
   for (int i = 0; i < slots_used; i++)
     if (offsets[i]) d->jobs[d->job_count++] = {i, (int32_t)offsets[i], max_sides[i], nullptr};
   // Without the event no decoding could wait its turn; the creation's own

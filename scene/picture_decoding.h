@@ -37,16 +37,24 @@ struct PictureDecoding {
   char data_path[kPathBuffer];
 };
 
+// What the decodings of a scene may hold at once: half the address space
+// the process has free now, the rest staying for the context, the texture
+// images and the platform's own.
+uint64_t PictureDecodingBudget();
+
 // Starts decoding the pictures of the slots whose offset is not 0, from
 // the content file at data_path, each at the scale its slot's entry of
-// max_sides asks for. d must be
+// max_sides asks for, holding at most budget bytes at once: a decoding that
+// would pass it waits until others have ended (one alone always goes
+// ahead). d must be
 // zero-initialised (or ended) and must stay where it is until
 // EndPictureDecoding. When no worker can be started the pictures are
 // decoded by CollectDecodedPictures instead.
 void StartPictureDecoding(PictureDecoding *d, const char *data_path,
                           const std::array<uint32_t, content::kPictureSlots> &offsets,
                           int slots_used,
-                          const std::array<int32_t, content::kPictureSlots> &max_sides);
+                          const std::array<int32_t, content::kPictureSlots> &max_sides,
+                          uint64_t budget);
 
 // Waits for every decoding to end and hands slot i's picture (or none, when
 // it failed) to pictures[i]; the caller owns them from then on.

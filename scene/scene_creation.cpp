@@ -89,7 +89,8 @@ int StartPicturesStage(SceneCreation *c) {
   if (!c->first) return 1;
   ChooseSlotSides(c);
   StartPictureDecoding(&c->decoding, c->scene->SaverDataPath, c->content.jpeg_offsets,
-                       content::PictureSlotsUsed(settings.PictureCount), c->slot_sides);
+                       content::PictureSlotsUsed(settings.PictureCount), c->slot_sides,
+                       PictureDecodingBudget());
   return 1;
 }
 
