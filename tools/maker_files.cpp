@@ -35,15 +35,26 @@ int IsFolder(const std::string &path) {
 
 }  // namespace
 
-int MakeFolders(const std::string &path) {
+int MakeFolders(const std::string &path, std::vector<std::string> *made) {
   // Every leading part is tried, and only the whole path must be a folder
   // at the end: a part that is a drive, a share or a folder already there
   // fails to be made, which is fine.
+  const auto make = [made](const std::string &part) {
+    if (MakeOneFolder(part) == 0 && made) made->push_back(part);
+  };
   for (size_t i = 1; i < path.size(); i++)
     if (IsSeparator(path[i]) && !IsSeparator(path[i - 1]) && path[i - 1] != ':')
-      MakeOneFolder(path.substr(0, i));
-  MakeOneFolder(path);
+      make(path.substr(0, i));
+  make(path);
   return IsFolder(path);
+}
+
+int RemoveEmptyFolder(const std::string &path) {
+#ifdef _WIN32
+  return _rmdir(path.c_str()) == 0;
+#else
+  return rmdir(path.c_str()) == 0;
+#endif
 }
 
 std::string ProgramFolder(const char *argv0) {

@@ -32,7 +32,7 @@ bool SetSpin(const char *text, content::SceneSettings *s) {
       if (end == std::string::npos) return false;
       fields[end] = '\0';
     }
-    if (!SetNumber(fields.c_str() + begin, -128, 127, &xyz[i])) return false;
+    if (!SetNumber(fields.c_str() + begin, kStepRange.lo, kStepRange.hi, &xyz[i])) return false;
     begin = end + 1;
   }
   s->SpinStepX = xyz[0];
@@ -121,7 +121,8 @@ constexpr MakerOption kOptions[] = {
      "thumbnails (default: dropped; they may hold the\n"
      "place a photo was taken and the camera's serial)",
      Flag<&R::keep_metadata>, nullptr},
-    {"--copies", "N", "0", "extra orbiting copies, 0 to 2", Setting<&S::ExtraCopies, 0, 2>,
+    {"--copies", "N", "0", "extra orbiting copies, 0 to 2",
+     Setting<&S::ExtraCopies, kCopiesRange.lo, kCopiesRange.hi>,
      nullptr},
     // Any distance a byte holds is read; the content check names the range.
     {"--distance", "N", "1", "distance index 0 (near) to 3 (far)",
@@ -129,7 +130,7 @@ constexpr MakerOption kOptions[] = {
     {"--orbit", nullptr, nullptr, "the main object circles on its orbit",
      SettingOn<&S::MainOrbits>, nullptr},
     {"--orbit-step", "N", "1", "degrees per tick on the orbit",
-     Setting<&S::OrbitStep, -128, 127>, nullptr},
+     Setting<&S::OrbitStep, kStepRange.lo, kStepRange.hi>, nullptr},
     {"--spin", "X,Y,Z", "1,2,0", "degrees per tick about each axis", Spin, nullptr},
     {"--slow", nullptr, nullptr, "advance every 1200 ms instead of every 25 ms",
      SettingOn<&S::SlowTimer>, nullptr},

@@ -9,12 +9,23 @@
 
 namespace maker {
 
+// The values a numeric setting's option takes.
+struct SettingRange {
+  int lo, hi;
+};
+constexpr SettingRange kCopiesRange{0, 2};
+constexpr SettingRange kDistanceRange{0, content::kDistanceCount - 1};
+constexpr SettingRange kStepRange{-128, 127};  // degrees per tick: any signed byte
+
 // What the command line asks for.
 struct MakerRequest {
   writer::SaverContent content;
   std::string out, folder, name, program, title;
   bool have_title = false, shuffle = false, keep_metadata = false;
   std::vector<std::string> picture_paths, songs;
+  // Streams already stored by a saver, by picture: a non-empty entry is
+  // kept as it is instead of storing the photograph at its path again.
+  std::vector<std::string> stored_pictures;
 };
 
 // One option. An option either stores its value in the request (set) or is

@@ -4,6 +4,8 @@
 // the files it must and must not leave, and what the content file holds.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,10 @@
 #include "orvell_version.h"
 #include "photo_fixture.h"
 #include "saver_writer.h"
+
+#ifdef _WIN32
+#include <direct.h>
+#endif
 
 namespace {
 
@@ -110,6 +116,12 @@ struct Inputs {
       writer::WriteFileBytes(At("oriented-" + std::to_string(o) + ".jpg"),
                              OrientedPhoto(o, kUprightWidth, kUprightHeight, plain));
     writer::WriteFileBytes(At("odd-size-6.jpg"), OrientedPhoto(6, 60, 100, subsampled));
+    // A folder where a saver program would go: writing the program fails.
+#ifdef _WIN32
+    _mkdir(At("Blocked.scr").c_str());
+#else
+    mkdir(At("Blocked.scr").c_str(), 0777);
+#endif
   }
 };
 
@@ -212,6 +224,9 @@ std::vector<Case> Cases() {
       {"neither out nor folder", {"--title", "T"}, 1, {"either --out or --folder"}, {}, {}, nullptr},
       {"program missing", with(folder, {"--program", "{d}missing"}), 1, {"cannot read"}, {},
        {"Half.dat", "Half.scr"}, nullptr},
+      // Once writing has begun, a write that fails takes back what was written.
+      {"a write that fails", {"--folder", "{d}", "--name", "Blocked", "--program", "{d}program.scr"},
+       1, {"cannot write ", "Blocked.scr"}, {"Blocked.scr"}, {"Blocked.dat"}, nullptr},
       {"song missing", with(folder, {"--program", "{d}program.scr", "--song", "{d}missing"}), 1,
        {"cannot read {d}missing"}, {}, {"Half.dat", "Half.scr"}, nullptr},
       {"name with a separator", {"--folder", "{d}f", "--name", "a\\b", "--program", "{d}program.scr"}, 1,

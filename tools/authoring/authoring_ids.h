@@ -1,0 +1,53 @@
+// The authoring window's class and its controls' identifiers, which the
+// window's tests find its controls by.
+#pragma once
+
+namespace authoring {
+
+constexpr char kAuthoringClass[] = "LumivaleAuthoring";
+
+enum ControlId : int {
+  kNoId = -1,
+  kPictureList = 100,
+  kAddPictures,
+  kRemovePicture,
+  kPictureUp,
+  kPictureDown,
+  kShapeText,
+  kSongList,
+  kAddSongs,
+  kRemoveSong,
+  kSongUp,
+  kSongDown,
+  kShuffle,
+  kFolder,
+  kBrowse,
+  kName,
+  kTitle,
+  kTitleNote,
+  kDescription,
+  kBanner,
+  kCopies,
+  kDistance,
+  kOrbit,
+  kOrbitStep,
+  kSpinX,
+  kSpinY,
+  kSpinZ,
+  kSlow,
+  kKeepMetadata,
+  kPreviewPane,
+  kOpenSaver,
+  kMake,
+  kCancel,
+  kInstall,
+  kTry,
+  kProgress,
+  kStatus,
+};
+
+// The list's columns: the thumbnail and the file, the face, the notes.
+constexpr int kFaceColumn = 1;
+constexpr int kNoteColumn = 2;
+
+}  // namespace authoring

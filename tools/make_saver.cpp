@@ -1,0 +1,125 @@
+#include "make_saver.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "maker_files.h"
+#include "saver_writer.h"
+#include "stored_photo.h"
+
+namespace maker {
+namespace {
+
+std::string Extension(const std::string &path) {
+  size_t slash = path.find_last_of("/\\");
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return path.substr(dot);
+}
+
+bool IsFile(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Cancelled(const MakeProgress &p) { return p.cancel && p.cancel->load(); }
+
+// The files and folders a make has written so far, taken back unless the
+// make ends well.
+struct Written {
+  std::vector<std::string> files, folders;
+  bool kept = false;
+  ~Written() {
+    if (kept) return;
+    for (const std::string &file : files) remove(file.c_str());
+    for (size_t i = folders.size(); i-- > 0;) RemoveEmptyFolder(folders[i]);
+  }
+};
+
+}  // namespace
+
+std::string CheckRequest(const MakerRequest &r) {
+  if (r.folder.empty() == r.out.empty()) return "give either --out or --folder (see --help)";
+  if (!r.folder.empty() && r.name.empty()) return "--folder needs --name";
+  if (!r.songs.empty() && r.folder.empty()) return "songs need --folder";
+  if (r.songs.size() > 9999) return "too many songs";
+  if (!r.folder.empty() && r.name.find_first_of("/\\:*?\"<>|") != std::string::npos)
+    return "the name may not hold / \\ : * ? \" < > |";
+  if (r.picture_paths.size() > (size_t)content::kPictureSlots)
+    return "a saver holds at most 6 pictures";
+  return "";
+}
+
+std::string SongFileName(size_t index, bool shuffle, const std::string &song_path) {
+  char name[16];
+  snprintf(name, sizeof name, "juk%c%04u", shuffle ? '_' : '0', (unsigned)(index + 1));
+  return name + Extension(song_path);
+}
+
+std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
+                      const MakeProgress &progress) {
+  std::string problem = CheckRequest(r);
+  if (!problem.empty()) return problem;
+
+  writer::SaverContent &c = r.content;
+  c.title = r.have_title ? r.title : r.name;
+  c.pictures.clear();
+  for (size_t i = 0; i < r.picture_paths.size(); i++) {
+    if (Cancelled(progress)) return kMakeCancelled;
+    const std::string &path = r.picture_paths[i];
+    // A picture taken from an existing saver is kept as it is stored there.
+    if (i < r.stored_pictures.size() && !r.stored_pictures[i].empty()) {
+      c.pictures.push_back(r.stored_pictures[i]);
+    } else {
+      std::string photo, stream, refusal;
+      if (!writer::ReadFileBytes(path, &photo)) return "cannot read " + path;
+      if (!MakeStoredStream(photo, r.keep_metadata, &stream, &refusal)) return path + " " + refusal;
+      c.pictures.push_back(stream);
+    }
+    if (progress.picture_stored) progress.picture_stored(i + 1, r.picture_paths.size());
+  }
+  c.settings.PictureCount = (int8_t)c.pictures.size();
+  problem = writer::CheckSaverContent(c);
+  if (!problem.empty()) return problem;
+
+  // Everything is read before anything is written, so that a file that
+  // cannot be read leaves no half-made saver folder behind.
+  const std::string sep(1, kPathSeparator);
+  std::string program_bytes;
+  std::vector<std::string> song_bytes(r.songs.size());
+  if (!r.folder.empty()) {
+    if (r.program.empty()) r.program = program_folder + sep + "ORVELL.scr";
+    if (!writer::ReadFileBytes(r.program, &program_bytes))
+      return "cannot read the saver program " + r.program;
+    for (size_t i = 0; i < r.songs.size(); i++)
+      if (!writer::ReadFileBytes(r.songs[i], &song_bytes[i])) return "cannot read " + r.songs[i];
+  }
+  if (Cancelled(progress)) return kMakeCancelled;
+
+  Written written;
+  if (!r.folder.empty() && !MakeFolders(r.folder, &written.folders))
+    return "cannot make the folder " + r.folder;
+  // A file that was opened is taken back, written in full or not; what
+  // stands in a file's way (a folder of that name) is not.
+  const auto write = [&written](const std::string &path, const std::string &bytes) {
+    const int ok = writer::WriteFileBytes(path, bytes);
+    if (ok || IsFile(path)) written.files.push_back(path);
+    return ok;
+  };
+  std::string out = r.out.empty() ? r.folder + sep + r.name + ".dat" : r.out;
+  if (!write(out, writer::LayOutSaverData(c))) return "cannot write " + out;
+  if (!r.folder.empty()) {
+    out = r.folder + sep + r.name + ".scr";
+    if (!write(out, program_bytes)) return "cannot write " + out;
+    for (size_t i = 0; i < r.songs.size(); i++) {
+      out = r.folder + sep + SongFileName(i, r.shuffle, r.songs[i]);
+      if (!write(out, song_bytes[i])) return "cannot write " + out;
+    }
+  }
+  written.kept = true;
+  return "";
+}
+
+}  // namespace maker

@@ -1,0 +1,40 @@
+// Making a saver from a request: the pictures stored as the saver shows
+// them, the content file, and with a folder the saver program under the
+// saver's name and its songs. The makesaver command and the authoring
+// window both make savers through this one operation.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "maker_options.h"
+
+namespace maker {
+
+// Told after each picture is stored (done of total); the make stops before
+// writing anything once *cancel is set.
+struct MakeProgress {
+  std::function<void(size_t done, size_t total)> picture_stored;
+  const std::atomic<bool> *cancel = nullptr;
+};
+
+// The words a cancelled make ends with.
+constexpr char kMakeCancelled[] = "cancelled: nothing was written";
+
+// What the request asks that a saver cannot hold; empty when it may be made.
+std::string CheckRequest(const MakerRequest &r);
+
+// The file name a song gets in the saver folder: juk_NNNN (shuffled) or
+// jukNNNNN (sorted), numbered from 1, with the song's own extension.
+std::string SongFileName(size_t index, bool shuffle, const std::string &song_path);
+
+// Makes what r asks for; the saver program is program_folder's ORVELL.scr
+// unless r names one. Everything is read and stored before anything is
+// written, and a write that fails takes back every file and folder the make
+// wrote, so that no half-made saver is left. Returns empty, or why nothing
+// was made.
+std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
+                      const MakeProgress &progress = MakeProgress());
+
+}  // namespace maker
