@@ -622,3 +622,78 @@ TEST(AuthoringWindow, EveryControlIsReachedWithTabAndEveryButtonHasItsOwnKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// Top left, top right, bottom left, bottom right of the upright picture.
+constexpr Rgb kQuadrants[4] = {{230, 20, 20}, {20, 210, 20}, {20, 20, 230}, {235, 225, 20}};
+constexpr int kUprightWidth = 96, kUprightHeight = 64;
+
+// The colour at (x, y) of a photograph stored w x h in EXIF orientation o
+// whose upright picture has the four quadrants above.
+Rgb StoredColour(int o, int x, int y, int w, int h) {
+  const int map[9][2] = {{x, y},         {x, y},         {w - 1 - x, y},
+                         {w - 1 - x, h - 1 - y}, {x, h - 1 - y}, {y, x},
+                         {h - 1 - y, x}, {h - 1 - y, w - 1 - x}, {y, w - 1 - x}};
+  return kQuadrants[(map[o][1] >= kUprightHeight / 2) * 2 + (map[o][0] >= kUprightWidth / 2)];
+}
+
+// The thumbnail of a list row, as 0x00RRGGBB pixels top row first.
+harness::Capture Thumbnail(const Authoring &w, int row) {
+  harness::Capture c;
+  HIMAGELIST list = (HIMAGELIST)SendMessageA(w.item(kPictureList), LVM_GETIMAGELIST, LVSIL_SMALL, 0);
+  IMAGEINFO info = {};
+  if (!list || !ImageList_GetImageInfo(list, row, &info)) return c;
+  c.width = info.rcImage.right - info.rcImage.left;
+  c.height = info.rcImage.bottom - info.rcImage.top;
+  BITMAP bm;
+  GetObjectA(info.hbmImage, sizeof bm, &bm);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = bm.bmWidth;
+  bi.bmiHeader.biHeight = -bm.bmHeight;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  std::vector<uint32_t> all((size_t)bm.bmWidth * bm.bmHeight);
+  HDC dc = GetDC(nullptr);
+  GetDIBits(dc, info.hbmImage, 0, bm.bmHeight, all.data(), &bi, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  for (int y = 0; y < c.height; y++)
+    for (int x = 0; x < c.width; x++)
+      c.pixels.push_back(all[(size_t)(info.rcImage.top + y) * bm.bmWidth + info.rcImage.left + x] &
+                         0xFFFFFF);
+  return c;
+}
+
+TEST(AuthoringWindow, ThumbnailsShowEachPictureUprightAsTheSaverShowsIt) {
+  Inputs in;
+  const int orientations[] = {1, 3, 6, 8};
+  std::vector<std::string> photos;
+  for (int o : orientations) {
+    const bool turned = o >= 5;
+    const int w = turned ? kUprightHeight : kUprightWidth, h = turned ? kUprightWidth : kUprightHeight;
+    photos.push_back(in.Put(
+        "turned " + std::to_string(o) + ".jpg",
+        fixture::WithSegments(
+            fixture::EncodeJpeg(w, h, [=](int x, int y) { return StoredColour(o, x, y, w, h); }),
+            {{0xE1, fixture::ExifPayload(o)}})));
+  }
+  Authoring w;
+  w.Drop(photos);
+  ASSERT_EQ(w.PictureRows(), 4);
+  for (int row = 0; row < 4; row++) {
+    SCOPED_TRACE("orientation " + std::to_string(orientations[row]));
+    const harness::Capture t = Thumbnail(w, row);
+    ASSERT_GT(t.width, 8);
+    // Upright and 3:2, the picture spans the square's width, centred.
+    const int h = t.width * kUprightHeight / kUprightWidth, top = (t.height - h) / 2;
+    for (int q = 0; q < 4; q++) {
+      const uint32_t p = t.at((q % 2 ? 3 : 1) * t.width / 4, top + (q / 2 ? 3 : 1) * h / 4);
+      const Rgb seen{(uint8_t)(p >> 16), (uint8_t)(p >> 8), (uint8_t)p};
+      EXPECT_PRED2(Near, seen, kQuadrants[q])
+          << "quadrant " << q << " shows " << (int)seen.r << "," << (int)seen.g << "," << (int)seen.b;
+    }
+  }
+}
+
+}  // namespace

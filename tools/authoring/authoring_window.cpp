@@ -15,6 +15,7 @@
 #include "make_saver.h"
 #include "maker_options.h"
 #include "picture_notes.h"
+#include "saver_info.h"
 #include "saver_preview.h"
 #include "saver_reading.h"
 #include "saver_writer.h"
@@ -140,6 +141,10 @@ struct PictureEntry {
   bool from_saver;      // a stored stream kept as it is when made
   std::string refusal;  // why the maker refuses it, in the look inside's words
   HBITMAP thumbnail;
+  // Why the stored stream will not show, checked for faces of this texture
+  // side limit (-1: not checked yet).
+  std::string note;
+  int32_t note_limit;
 };
 
 struct AuthoringState {
@@ -159,6 +164,7 @@ struct AuthoringState {
   std::vector<std::string> AddPaths;
   std::vector<PictureEntry> Added;
   int AddSide;  // the thumbnails' side
+  content::SceneSettings AddSettings;  // the settings the added pictures are checked for
   // The saver the last make made, for the install and try buttons.
   std::string MadeFolder, MadeName;
   PreviewState Preview;
@@ -288,11 +294,23 @@ void ShowPictures(AuthoringState &s) {
   ListView_DeleteAllItems(list);
   ImageList_RemoveAll(s.Thumbnails);
   const int count = (int)s.Pictures.size();
+  // The choices without their pictures give the notes on the settings;
+  // each stored picture is checked once for the faces' side limit, again
+  // only when that changes.
+  writer::SaverContent c = CurrentContent(s);
+  const int32_t limit = info::FullScreenSideLimit(c.settings);
   SaverNotes notes;
   if (FILE *scratch = OpenScratch()) {
-    notes = CheckSaverContent(CurrentContent(s), scratch);
+    for (PictureEntry &p : s.Pictures)
+      if (p.refusal.empty() && p.note_limit != limit) {
+        p.note = StoredPictureNote(c.settings, p.stream, scratch);
+        p.note_limit = limit;
+      }
+    for (std::string &picture : c.pictures) picture.clear();
+    notes = CheckSaverContent(c, scratch);
     fclose(scratch);
   }
+  for (int i = 0; i < count; i++) notes.pictures[i] = s.Pictures[i].note;
   for (int i = 0; i < count; i++) {
     const PictureEntry &p = s.Pictures[i];
     const int image = p.thumbnail ? ImageList_Add(s.Thumbnails, p.thumbnail, nullptr) : -1;
@@ -339,16 +357,21 @@ void FreePicture(PictureEntry &p) {
 
 // One photograph stored as the saver will store it: the stream gives the
 // thumbnail and the preview, or the refusal marks it. Runs on the worker.
-PictureEntry StorePicture(const std::string &path, int side) {
-  PictureEntry p{path, "", false, "", nullptr};
+// The look inside checks it for a saver of settings, once the add is done.
+PictureEntry StorePicture(const std::string &path, int side,
+                          const content::SceneSettings &settings) {
+  PictureEntry p{path, "", false, "", nullptr, "", -1};
   std::string photo, refusal;
+  FILE *scratch = OpenScratch();
   if (!writer::ReadFileBytes(path, &photo)) {
     p.refusal = "cannot be read";
   } else if (!maker::MakeStoredStream(photo, false, &p.stream, &refusal)) {
-    FILE *scratch = OpenScratch();
     p.refusal = scratch ? RefusedPictureNote(photo, refusal, scratch) : refusal;
-    if (scratch) fclose(scratch);
+  } else if (scratch) {
+    p.note = StoredPictureNote(settings, p.stream, scratch);
+    p.note_limit = info::FullScreenSideLimit(settings);
   }
+  if (scratch) fclose(scratch);
   if (!p.stream.empty()) p.thumbnail = MakeThumbnail(p.stream, side);
   return p;
 }
@@ -356,7 +379,7 @@ PictureEntry StorePicture(const std::string &path, int side) {
 DWORD WINAPI AddThreadProc(void *param) {
   AuthoringState &s = *(AuthoringState *)param;
   for (size_t i = 0; i < s.AddPaths.size() && !s.Cancel; i++) {
-    s.Added.push_back(StorePicture(s.AddPaths[i], s.AddSide));
+    s.Added.push_back(StorePicture(s.AddPaths[i], s.AddSide, s.AddSettings));
     PostMessageA(s.Window, kPictureStored, i + 1, s.AddPaths.size());
   }
   PostMessageA(s.Window, kPicturesAdded, 0, 0);
@@ -371,6 +394,8 @@ void StartAdding(AuthoringState &s, const std::vector<std::string> &paths) {
   s.AddPaths = paths;
   s.Added.clear();
   s.AddSide = Scale(s, kThumbnailSide);
+  s.AddSettings = CurrentContent(s).settings;
+  s.AddSettings.PictureCount = (int8_t)(s.Pictures.size() + paths.size());
   s.Cancel = false;
   SendMessageA(Control(s, kProgress), PBM_SETRANGE32, 0, (LPARAM)paths.size());
   SendMessageA(Control(s, kProgress), PBM_SETPOS, 0, 0);
@@ -650,7 +675,7 @@ void ShowRequest(AuthoringState &s, const maker::MakerRequest &r) {
   for (PictureEntry &p : s.Pictures) FreePicture(p);
   s.Pictures.clear();
   for (size_t i = 0; i < r.stored_pictures.size(); i++) {
-    PictureEntry p{r.picture_paths[i], r.stored_pictures[i], true, "", nullptr};
+    PictureEntry p{r.picture_paths[i], r.stored_pictures[i], true, "", nullptr, "", -1};
     p.thumbnail = MakeThumbnail(p.stream, Scale(s, kThumbnailSide));
     s.Pictures.push_back(p);
   }

@@ -59,6 +59,19 @@ SaverNotes CheckSaverContent(const writer::SaverContent &c, FILE *scratch) {
   return notes;
 }
 
+std::string StoredPictureNote(const content::SceneSettings &settings, const std::string &stream,
+                              FILE *scratch) {
+  // The picture alone in the first slot of a saver of that count: what the
+  // look inside says of a stream does not depend on its slot.
+  writer::SaverContent alone;
+  alone.title = "Picture";
+  alone.settings = settings;
+  alone.pictures.assign(content::PictureSlotsUsed(settings.PictureCount), "");
+  if (alone.pictures.empty()) alone.pictures.push_back("");
+  alone.pictures[0] = stream;
+  return CheckSaverContent(alone, scratch).pictures[0];
+}
+
 std::string RefusedPictureNote(const std::string &photo, const std::string &refusal,
                                FILE *scratch) {
   writer::SaverContent alone;

@@ -25,6 +25,12 @@ struct SaverNotes {
 // report to scratch (a file open for reading and writing), read back here.
 SaverNotes CheckSaverContent(const writer::SaverContent &c, FILE *scratch);
 
+// Why the stored stream will not show in a saver with these settings (its
+// PictureCount included), as the look inside says it of that picture;
+// empty when it shows.
+std::string StoredPictureNote(const content::SceneSettings &settings, const std::string &stream,
+                              FILE *scratch);
+
 // Why a photograph that the maker refuses to store (its refusal) will not
 // show: the look inside's words on the photograph as it is, or the
 // refusal's when the look inside finds no fault of its own.
