@@ -1,16 +1,19 @@
 // A saver's whole life with the real programs only: made by makesaver.exe from
 // photographs and two songs, installed by installsaver, run full screen and
 // in a preview host, configured, run again without sound, and removed by
-// the uninstaller from its uninstall entry.
+// the uninstaller from its uninstall entry; and made by the authoring
+// window as makesaver.exe makes it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "authoring_ids.h"
 #include "dialog_driver.h"
 #include "jpeg_fixture.h"
 #include "saver_harness.h"
@@ -216,6 +219,55 @@ TEST(SaverLife, MadeInstalledRunConfiguredAndRemoved) {
   }
   EXPECT_EQ(entries, 0);
   RemoveDirectoryA(data.c_str());
+}
+
+// Made with the authoring window, Lumivale.exe, as its user makes one: the
+// photographs named on its command line (as when dropped on the program),
+// the folder, the name and the banner typed, Make pressed. Its folder holds
+// the very bytes makesaver.exe makes of the same choices, so the life above
+// holds for it too.
+TEST(SaverLife, TheWindowMakesWhatMakesaverMakes) {
+  fixture::ScratchFolder scratch("window");
+  const std::string name = fixture::UniqueName("Window Saver ");
+  const std::string by_window = scratch / "by window", by_command = scratch / "by command";
+  std::string command = Quoted(fixture::Deliverable("makesaver.exe")) + " --folder " +
+                        Quoted(by_command) + " --name " + Quoted(name) +
+                        " --banner \"Made in a window\"";
+  std::string photos;
+  for (const std::string &photo : Photographs(scratch)) {
+    command += " --picture " + Quoted(photo);
+    photos += " " + Quoted(photo);
+  }
+  ASSERT_EQ(fixture::RunProcess(command, kWaitMs), 0) << command;
+
+  harness::SaverProcess tool(fixture::Deliverable("Lumivale.exe"), photos);
+  HWND window = nullptr;
+  ASSERT_TRUE(harness::WaitUntil([&] {
+    return (window = harness::FindTopWindow(tool.pid(), authoring::kAuthoringClass)) != nullptr;
+  }, kWaitMs));
+  const auto item = [&](int id) { return GetDlgItem(window, id); };
+  EXPECT_TRUE(harness::WaitUntil([&] {
+    return SendMessageA(item(authoring::kPictureList), LVM_GETITEMCOUNT, 0, 0) == 2;
+  }, kWaitMs)) << "the photographs of the command line are in its list";
+  for (const auto &typed : {std::make_pair(authoring::kFolder, by_window),
+                            std::make_pair(authoring::kName, name),
+                            std::make_pair(authoring::kBanner, std::string("Made in a window"))})
+    SendMessageA(item(typed.first), WM_SETTEXT, 0, (LPARAM)typed.second.c_str());
+  SendMessageA(item(authoring::kMake), BM_CLICK, 0, 0);
+  std::string status;
+  EXPECT_TRUE(harness::WaitUntil([&] {
+    status = harness::WindowText(item(authoring::kStatus));
+    return status.rfind("Made ", 0) == 0;
+  }, kWaitMs)) << status;
+
+  for (const char *file : {".scr", ".dat"}) {
+    std::string made, expected;
+    ASSERT_TRUE(fixture::ReadFile(by_window + "\\" + name + file, &made)) << file;
+    ASSERT_TRUE(fixture::ReadFile(by_command + "\\" + name + file, &expected)) << file;
+    EXPECT_TRUE(made == expected) << file << " differs from makesaver.exe's";
+  }
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(tool.WaitForExit(kWaitMs));
 }
 
 // A saver's name that is not one plain file name would put its files and
