@@ -38,7 +38,9 @@
 static int ignore_error(Display *d, XErrorEvent *e) { (void)d; (void)e; return 0; }
 
 /* The heads as libXinerama.so.1 describes them, read through dlopen so
- * that no development package is needed; its own copy of the layout. */
+ * that no development package is needed; its own copy of the layout. The
+ * library stays loaded: it leaves a hook of its own on the display, which
+ * XCloseDisplay calls. */
 typedef struct {
   int screen_number;
   short x_org, y_org, width, height;
@@ -60,7 +62,6 @@ static void read_heads(Display *d) {
     for (int i = 0; found && i < n && head_count < MOST_HEADS; i++) heads[head_count++] = found[i];
     if (found) XFree(found);
   }
-  dlclose(lib);
 }
 
 /* The head each of the n off-screen windows kids goes to, in head_of (-1:
