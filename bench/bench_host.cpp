@@ -60,10 +60,11 @@ void Pump() {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
-Host OpenHost(bool preview) {
+Host OpenHost(bool preview, SIZE full_size) {
   Host h;
-  h.width = preview ? kPreviewWidth : GetSystemMetrics(SM_CXSCREEN);
-  h.height = preview ? kPreviewHeight : GetSystemMetrics(SM_CYSCREEN);
+  const bool sized = full_size.cx > 0 && full_size.cy > 0;
+  h.width = preview ? kPreviewWidth : sized ? full_size.cx : GetSystemMetrics(SM_CXSCREEN);
+  h.height = preview ? kPreviewHeight : sized ? full_size.cy : GetSystemMetrics(SM_CYSCREEN);
   h.top = CreateWindowExA(0, kHostClass, "", WS_POPUP | WS_VISIBLE, 0, 0, h.width, h.height,
                           nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   h.parent = h.top;

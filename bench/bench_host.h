@@ -36,10 +36,11 @@ struct Host {
   int width = 0, height = 0;
 };
 
-// Full screen: a pop-up without parent the size of the screen. The preview
-// pane: a 152 x 112 pop-up with a window between it and the scene, as a
-// preview host has.
-Host OpenHost(bool preview);
+// Full screen: a pop-up without parent the size of the screen, or of
+// full_size when it is given (monitors side by side). The preview pane: a
+// 152 x 112 pop-up with a window between it and the scene, as a preview
+// host has.
+Host OpenHost(bool preview, SIZE full_size = {0, 0});
 
 // A disabled child of the host's size, as the saver window makes the scene
 // window; window_class may be the host's own ("BenchHostWnd").

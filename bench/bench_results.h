@@ -35,6 +35,11 @@ struct FrameCost {
   double side, picture_count, copies, wall, cpu;
 };
 
+// The steady cost of one timer tick that draws every scene of a host (ms).
+struct TickCost {
+  double wall, cpu;
+};
+
 template <class T>
 constexpr size_t kFieldCount = sizeof(T) / sizeof(double);
 

@@ -4,7 +4,7 @@
 // start-up, and its cost per frame; with --before, the start-up and memory
 // of an earlier build taking turns with this one on the same content.
 //
-//   bench_scene [--runs N] [--part all|startup|frames] [--before PROBE] [--smoke]
+//   bench_scene [--runs N] [--part all|startup|frames|screens] [--before PROBE] [--smoke]
 //               PHOTO_FOLDER TEMP_FOLDER
 //
 // --smoke measures only the cases of the smallest photographs, each frame
@@ -77,13 +77,13 @@ void StageEnded(int, SceneCreation *, void *) { stage_ends.push_back(NowMs()); }
 LRESULT CALLBACK TimedSceneProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_CREATE) return SceneWindowProc(hwnd, msg, wp, lp);
   stage_ends.assign(1, NowMs());
-  return CreateScene(hwnd, StageEnded, nullptr);
+  return CreateScene(hwnd, SceneStateOf(hwnd), nullptr, StageEnded, nullptr);
 }
 
 // Waits until the renderer has finished what the window's last frame asked.
 void FinishFrame(HWND window) {
   HDC dc = GetDC(window);
-  wglMakeCurrent(dc, Scene.SceneContext);
+  wglMakeCurrent(dc, SceneStateOf(window)->SceneContext);
   glFinish();
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
@@ -167,7 +167,7 @@ int ChildStages(const char *result, bool preview) {
   UpdateWindow(scene);
   FinishFrame(scene);
   fields.push_back(NowMs() - t);
-  fields.push_back(Scene.PictureSlots[0].side);
+  fields.push_back(SceneStateOf(scene)->PictureSlots[0].side);
   WriteResult(result, fields);
   DestroyWindow(host.top);
   return 0;
@@ -205,7 +205,7 @@ int ChildFrames(const char *result, const std::string &photos, bool smoke) {
       if (!scene) return 1;
       UpdateWindow(scene);
       for (int8_t copies = 0; copies < kFrameCopies; copies++) {
-        Scene.SceneSettings.ExtraCopies = copies;
+        SceneStateOf(scene)->SceneSettings.ExtraCopies = copies;
         auto frame = [scene] {
           SendMessageA(scene, WM_TIMER, 1, 0);
           UpdateWindow(scene);
@@ -219,7 +219,7 @@ int ChildFrames(const char *result, const std::string &photos, bool smoke) {
           frames++;
         } while (frames < 10 || NowMs() - t0 < plan.least_ms);
         FinishFrame(scene);
-        const FrameCost cost = {(double)Scene.PictureSlots[0].side, (double)shape.picture_count,
+        const FrameCost cost = {(double)SceneStateOf(scene)->PictureSlots[0].side, (double)shape.picture_count,
                                 (double)copies, (NowMs() - t0) / frames,
                                 (CpuMs() - c0) / frames};
         const std::vector<double> one = ToFields(cost);
@@ -269,8 +269,10 @@ std::vector<double> RunChild(const std::string &mode, bool preview,
   return RunProgram(ProgramPath(), args);
 }
 
-std::vector<double> RunProbe(const std::string &probe, const char *what, bool preview) {
-  return RunProgram(probe, std::string(what) + (preview ? " preview" : " full"));
+std::vector<double> RunProbe(const std::string &probe, const char *what, bool preview,
+                             const std::string &monitors = "") {
+  return RunProgram(probe, std::string(what) + (preview ? " preview" : " full") +
+                               (monitors.empty() ? "" : " " + monitors));
 }
 
 // The OpenGL implementation's renderer and version, from a context of a
@@ -393,6 +395,8 @@ int Frames(const std::string &photos, bool smoke) {
   return 0;
 }
 
+int Screens(int runs, const std::string &photos, const std::string &before, bool smoke);
+
 int Parent(int runs, const std::string &photos, const std::string &part,
            const std::string &before, bool smoke) {
   SYSTEM_INFO system;
@@ -405,9 +409,111 @@ int Parent(int runs, const std::string &photos, const std::string &part,
   content_paths.push_back(ProbeDataPath(ProbePath()));
   if (!before.empty()) content_paths.push_back(ProbeDataPath(before));
 
-  if (part != "frames" && Startup(runs, photos, before, smoke) != 0) return 1;
-  if (part != "startup" && Frames(photos, smoke) != 0) return 1;
+  const auto runs_part = [&part](const char *name) { return part == "all" || part == name; };
+  if (runs_part("startup") && Startup(runs, photos, before, smoke) != 0) return 1;
+  if (runs_part("frames") && Frames(photos, smoke) != 0) return 1;
+  if (runs_part("screens") && Screens(runs, photos, before, smoke) != 0) return 1;
   for (const std::string &path : content_paths) DeleteFileA(path.c_str());
+  return 0;
+}
+
+// The scene on screens of today's desks, each start-up and frame cost a
+// fresh process of the probe: one monitor of 1024 x 768, 1920 x 1080 and
+// 3840 x 2160, and two of 1920 x 1080, six 12 MP photographs on a cube
+// circling near with two copies; then the peak memory of six 48 MP
+// photographs so on one and two monitors of 3840 x 2160. An earlier build
+// (--before) has one scene state per process, so it runs the one-monitor
+// rows alone. --smoke takes the 2 MP photographs, one monitor and two.
+int Screens(int runs, const std::string &photos, const std::string &before, bool smoke) {
+  content::SceneSettings s = StillSettings(6);
+  s.ExtraCopies = 2;
+  s.MainOrbits = 1;
+  s.DistanceIndex = 0;
+  s.OrbitStep = 1;
+  s.SpinStepX = 1;
+  s.SpinStepY = 2;
+  s.SpinStepZ = 3;
+  struct Screen {
+    const char *label, *monitors;
+    bool single;
+  };
+  constexpr Screen kScreens[] = {{"1024 x 768", "1024x768", true},
+                                 {"1920 x 1080", "1920x1080", true},
+                                 {"3840 x 2160", "3840x2160", true},
+                                 {"two of 1920 x 1080", "1920x1080,1920x1080", false}};
+  constexpr Screen kMemoryScreens[] = {{"3840 x 2160", "3840x2160", true},
+                                       {"two of 3840 x 2160", "3840x2160,3840x2160", false}};
+  constexpr size_t kOneFullHd = 1, kTwoFullHd = 3;
+  if (!WriteContent(photos, smoke ? "2mp" : "12mp", 6, s)) {
+    fprintf(stderr, "bench_scene: cannot read the photographs in %s\n", photos.c_str());
+    return 1;
+  }
+  const std::string probe = ProbePath();
+  RunProbe(probe, "startup", false);  // reads the platform's files from disk
+  printf("\nBy screen: six 12 MP photographs on a cube circling near with two copies; "
+         "start-up from the first scene window's creation to every scene's first frame, and "
+         "the frame cost of one timer tick drawing every scene (ms; wall / CPU of all "
+         "threads):\n\n");
+  printf("| screen | start-up, before | start-up | after / before | frame, before | frame |\n");
+  printf("|---|---:|---:|---:|---:|---:|\n");
+  StartupTime startups[4] = {};
+  TickCost ticks[4] = {};
+  for (size_t i = 0; i < 4; i++) {
+    const Screen &screen = kScreens[i];
+    if (smoke && i != 0 && i != kTwoFullHd) continue;
+    const bool with_before = !before.empty() && screen.single;
+    std::vector<std::vector<double>> after_runs, before_runs;
+    for (int r = 0; r < runs; r++) {
+      after_runs.push_back(RunProbe(probe, "startup", false, screen.monitors));
+      if (with_before) before_runs.push_back(RunProbe(before, "startup", false, screen.monitors));
+    }
+    StartupTime earlier = {};
+    TickCost tick_before = {};
+    bool ok = MedianResult(after_runs, &startups[i]) &&
+              MedianResult({RunProbe(probe, "frames", false, screen.monitors)}, &ticks[i]);
+    if (ok && with_before)
+      ok = MedianResult(before_runs, &earlier) &&
+           MedianResult({RunProbe(before, "frames", false, screen.monitors)}, &tick_before);
+    if (!ok) {
+      fprintf(stderr, "bench_scene: the scene on %s failed\n", screen.label);
+      return 1;
+    }
+    if (with_before)
+      printf("| %s | %.0f | %.0f | %.2f | %.1f / %.1f | %.1f / %.1f |\n", screen.label,
+             earlier.whole, startups[i].whole, startups[i].whole / earlier.whole,
+             tick_before.wall, tick_before.cpu, ticks[i].wall, ticks[i].cpu);
+    else
+      printf("| %s | | %.0f | | | %.1f / %.1f |\n", screen.label, startups[i].whole,
+             ticks[i].wall, ticks[i].cpu);
+    fflush(stdout);
+  }
+  if (!smoke)
+    printf("\nTwo monitors of 1920 x 1080 against one: start-up %.2f times, frame %.2f times.\n",
+           startups[kTwoFullHd].whole / startups[kOneFullHd].whole,
+           ticks[kTwoFullHd].wall / ticks[kOneFullHd].wall);
+
+  if (!WriteContent(photos, smoke ? "2mp" : "48mp", 6, s)) {
+    fprintf(stderr, "bench_scene: cannot read the photographs in %s\n", photos.c_str());
+    return 1;
+  }
+  printf("\nPeak private memory of six 48 MP photographs circling near with two copies "
+         "(MiB, the whole process):\n\n| screen | peak, before | peak | after start-up |\n"
+         "|---|---:|---:|---:|\n");
+  for (const Screen &screen : kMemoryScreens) {
+    const bool with_before = !before.empty() && screen.single;
+    StartupMemory m = {}, mb = {};
+    bool ok = MedianResult({RunProbe(probe, "memory", false, screen.monitors)}, &m);
+    if (ok && with_before) ok = MedianResult({RunProbe(before, "memory", false, screen.monitors)}, &mb);
+    if (!ok) {
+      fprintf(stderr, "bench_scene: the memory on %s failed\n", screen.label);
+      return 1;
+    }
+    if (with_before)
+      printf("| %s | %.0f | %.0f | %.0f |\n", screen.label, mb.peak, m.peak, m.after);
+    else
+      printf("| %s | | %.0f | %.0f |\n", screen.label, m.peak, m.after);
+    fflush(stdout);
+  }
   return 0;
 }
 
@@ -439,9 +545,10 @@ int main(int argc, char **argv) {
     if (strcmp(argv[first], "--part") == 0) part = argv[first + 1];
     if (strcmp(argv[first], "--before") == 0) before = argv[first + 1];
   }
-  if (argc - first != 2 || (part != "all" && part != "startup" && part != "frames")) {
+  if (argc - first != 2 ||
+      (part != "all" && part != "startup" && part != "frames" && part != "screens")) {
     fprintf(stderr,
-            "usage: %s [--runs N] [--part all|startup|frames] [--before PROBE] [--smoke] "
+            "usage: %s [--runs N] [--part all|startup|frames|screens] [--before PROBE] [--smoke] "
             "PHOTO_FOLDER TEMP_FOLDER\n",
             argv[0]);
     return 2;

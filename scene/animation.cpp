@@ -7,18 +7,19 @@
 #include "scene_math.h"
 #include "scene_state.h"
 
-LRESULT AdvanceScene(HWND window) {
-  Scene.SpinAngleX = scene::AdvanceAngle(Scene.SpinAngleX, Scene.SceneSettings.SpinStepX);
-  Scene.SpinAngleY = scene::AdvanceAngle(Scene.SpinAngleY, Scene.SceneSettings.SpinStepY);
-  Scene.SpinAngleZ = scene::AdvanceAngle(Scene.SpinAngleZ, Scene.SceneSettings.SpinStepZ);
-  Scene.OrbitAngle = scene::AdvanceAngle(Scene.OrbitAngle, Scene.SceneSettings.OrbitStep);
+LRESULT AdvanceScene(HWND window, SceneState *state) {
+  const content::SceneSettings &steps = state->SceneSettings;
+  state->SpinAngleX = scene::AdvanceAngle(state->SpinAngleX, steps.SpinStepX);
+  state->SpinAngleY = scene::AdvanceAngle(state->SpinAngleY, steps.SpinStepY);
+  state->SpinAngleZ = scene::AdvanceAngle(state->SpinAngleZ, steps.SpinStepZ);
+  state->OrbitAngle = scene::AdvanceAngle(state->OrbitAngle, steps.OrbitStep);
   InvalidateRect(window, nullptr, FALSE);
   return 0;
 }
 
-LRESULT SetUpView(HWND window, int width, int height) {
+LRESULT SetUpView(HWND window, const SceneState &state, int width, int height) {
   HDC dc = GetDC(window);
-  wglMakeCurrent(dc, Scene.SceneContext);
+  wglMakeCurrent(dc, state.SceneContext);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   gluPerspective(scene::kFieldOfView, scene::ViewAspect(width, height), scene::kNearPlane,
@@ -42,47 +43,48 @@ LRESULT SetUpView(HWND window, int width, int height) {
 // Places, lights, turns and spins one object, then draws it. Each call
 // multiplies the model-view matrix on the right, so the last one listed is
 // the first applied to the object's vertices.
-static void DrawObject(const scene::ObjectPlacement &p, bool orbits, double distance) {
+static void DrawObject(const SceneState &state, const scene::ObjectPlacement &p, bool orbits,
+                       double distance) {
   glLoadIdentity();
   glTranslated(0, 0, distance);
   if (orbits) {
-    glRotated((double)Scene.TiltAngle, 0, 0, 1);
-    glRotated((double)Scene.OrbitAngle, p.orbit_axis[0], p.orbit_axis[1], p.orbit_axis[2]);
+    glRotated((double)state.TiltAngle, 0, 0, 1);
+    glRotated((double)state.OrbitAngle, p.orbit_axis[0], p.orbit_axis[1], p.orbit_axis[2]);
     glTranslated(p.offset[0], p.offset[1], p.offset[2]);
   }
   // Given after placing and before turning: the light travels with the
   // object but does not spin with it.
   glLightfv(GL_LIGHT0, GL_POSITION, scene::kLightPosition);
   if (p.turn_angle != 0) glRotated(p.turn_angle, p.turn_axis[0], p.turn_axis[1], p.turn_axis[2]);
-  glRotated((double)Scene.SpinAngleX, 1, 0, 0);
-  glRotated((double)Scene.SpinAngleY, 0, 1, 0);
-  glRotated((double)Scene.SpinAngleZ, 0, 0, 1);
+  glRotated((double)state.SpinAngleX, 1, 0, 0);
+  glRotated((double)state.SpinAngleY, 0, 1, 0);
+  glRotated((double)state.SpinAngleZ, 0, 0, 1);
   glCallList(kObjectList);
 }
 
-void DrawSceneObjects() {
+void DrawSceneObjects(const SceneState &state) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const double distance = scene::SceneDistance(Scene.SceneSettings.DistanceIndex);
-  const int count = scene::ObjectsDrawn(Scene.SceneSettings.ExtraCopies);
+  const double distance = scene::SceneDistance(state.SceneSettings.DistanceIndex);
+  const int count = scene::ObjectsDrawn(state.SceneSettings.ExtraCopies);
   for (int i = 0; i < count; ++i) {
     const scene::ObjectPlacement &p = scene::kObjectPlacements[i];
-    DrawObject(p, p.orbits_always || Scene.SceneSettings.MainOrbits != 0, distance);
+    DrawObject(state, p, p.orbits_always || state.SceneSettings.MainOrbits != 0, distance);
   }
 }
 
-LRESULT DrawScene(HWND window) {
+LRESULT DrawScene(HWND window, const SceneState &state) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   HPALETTE previous = nullptr;
-  if (Scene.ScenePalette) {
-    previous = SelectPalette(dc, Scene.ScenePalette, FALSE);
+  if (state.ScenePalette) {
+    previous = SelectPalette(dc, state.ScenePalette, FALSE);
     RealizePalette(dc);
   }
-  wglMakeCurrent(dc, Scene.SceneContext);
-  DrawSceneObjects();
+  wglMakeCurrent(dc, state.SceneContext);
+  DrawSceneObjects(state);
   glFlush();
   SwapBuffers(dc);
-  if (Scene.ScenePalette) SelectPalette(dc, previous, TRUE);
+  if (state.ScenePalette) SelectPalette(dc, previous, TRUE);
   wglMakeCurrent(nullptr, nullptr);
   EndPaint(window, &ps);
   return 0;

@@ -42,14 +42,14 @@ HPALETTE CreateScenePalette(HDC dc) {
   return CreatePalette(palette);
 }
 
-LRESULT RealizeScenePalette(HWND window) {
-  if (!Scene.ScenePalette) return 0;
+LRESULT RealizeScenePalette(HWND window, const SceneState &state) {
+  if (!state.ScenePalette) return 0;
   HDC dc = GetDC(window);
-  HPALETTE previous = SelectPalette(dc, Scene.ScenePalette, FALSE);
+  HPALETTE previous = SelectPalette(dc, state.ScenePalette, FALSE);
   const UINT changed = RealizePalette(dc);
   // Making the context current on the realised device context lets it pick
   // up the new colours.
-  wglMakeCurrent(dc, Scene.SceneContext);
+  wglMakeCurrent(dc, state.SceneContext);
   wglMakeCurrent(nullptr, nullptr);
   SelectPalette(dc, previous, TRUE);
   ReleaseDC(window, dc);

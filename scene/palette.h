@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "scene_state.h"
+
 // Asks for the format closest to a double-buffered RGBA OpenGL window of the
 // device's colour depth with a 16-bit depth buffer, and sets it on dc.
 // Returns 1 when a format was set, 0 otherwise (the window then gets no
@@ -16,8 +18,8 @@ int ChooseScenePixelFormat(HDC dc);
 // when no room could be had.
 HPALETTE CreateScenePalette(HDC dc);
 
-// Realises the ScenePalette in the foreground on a device context of the
+// Realises the scene's ScenePalette in the foreground on a device context of the
 // window and returns how many system-palette entries changed; when any did,
 // invalidates the window (erasing it) so the scene is drawn again in the new
 // colours. Returns 0 and changes nothing when there is no palette.
-LRESULT RealizeScenePalette(HWND window);
+LRESULT RealizeScenePalette(HWND window, const SceneState &state);

@@ -49,7 +49,7 @@ void DecodeJobs(PictureDecoding *d) {
     const LONG job = InterlockedIncrement(&d->next_job) - 1;
     if (job >= d->job_count || d->stop) return;
     PictureDecoding::Job &j = d->jobs[job];
-    j.picture = ExtractPackedDib(d->data_path, j.offset, d->max_side, &turns);
+    j.picture = ExtractPackedDib(d->data_path, j.offset, j.max_side, &turns);
   }
 }
 
@@ -75,16 +75,17 @@ uint64_t PictureDecodingBudget() {
 
 void StartPictureDecoding(PictureDecoding *d, const char *data_path,
                           const std::array<uint32_t, content::kPictureSlots> &offsets,
-                          int slots_used, int32_t max_side, uint64_t budget) {
+                          int slots_used,
+                          const std::array<int32_t, content::kPictureSlots> &max_sides,
+                          uint64_t budget) {
   *d = {};
   InitializeCriticalSection(&d->lock);
   d->turn_ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   d->started = true;
   strcpy(d->data_path, data_path);
-  d->max_side = max_side;
   d->budget = budget;
   for (int i = 0; i < slots_used; i++)
-    if (offsets[i]) d->jobs[d->job_count++] = {i, (int32_t)offsets[i], nullptr};
+    if (offsets[i]) d->jobs[d->job_count++] = {i, (int32_t)offsets[i], max_sides[i], nullptr};
   // Without the event no decoding could wait its turn; the creation's own
   // thread then decodes them one after another.
   if (!d->turn_ended) {

@@ -19,6 +19,7 @@ struct PictureDecoding {
   struct Job {
     int slot;
     int32_t offset;
+    int32_t max_side;  // the largest texture side its picture may get
     HGLOBAL picture;  // the PackedDib once decoded, or none
   };
   bool started;
@@ -34,7 +35,6 @@ struct PictureDecoding {
   uint64_t running_bytes;  // and what they hold together
   uint64_t budget;         // what the decodings may hold at once
   char data_path[kPathBuffer];
-  int32_t max_side;
 };
 
 // What the decodings of a scene may hold at once: half the address space
@@ -43,15 +43,18 @@ struct PictureDecoding {
 uint64_t PictureDecodingBudget();
 
 // Starts decoding the pictures of the slots whose offset is not 0, from
-// the content file at data_path, at the scale max_side asks for, holding at
-// most budget bytes at once: a decoding that would pass it waits until
-// others have ended (one alone always goes ahead). d must be
+// the content file at data_path, each at the scale its slot's entry of
+// max_sides asks for, holding at most budget bytes at once: a decoding that
+// would pass it waits until others have ended (one alone always goes
+// ahead). d must be
 // zero-initialised (or ended) and must stay where it is until
 // EndPictureDecoding. When no worker can be started the pictures are
 // decoded by CollectDecodedPictures instead.
 void StartPictureDecoding(PictureDecoding *d, const char *data_path,
                           const std::array<uint32_t, content::kPictureSlots> &offsets,
-                          int slots_used, int32_t max_side, uint64_t budget);
+                          int slots_used,
+                          const std::array<int32_t, content::kPictureSlots> &max_sides,
+                          uint64_t budget);
 
 // Waits for every decoding to end and hands slot i's picture (or none, when
 // it failed) to pictures[i]; the caller owns them from then on.

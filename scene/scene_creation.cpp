@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "geometry.h"
+#include "jpeg_size.h"
 #include "packed_dib.h"
 #include "picture_decoding.h"
 #include "palette.h"
@@ -16,6 +17,7 @@
 #include "texel_alpha.h"
 #include "texture.h"
 #include "texture_bound.h"
+#include "texture_budget.h"
 
 namespace {
 
@@ -28,42 +30,73 @@ bool RunsFullScreen(HWND hwnd) {
 }
 
 // Songs, when the saver runs full screen and "Sound" is on.
-void StartMusic(HWND hwnd, const std::string &title) {
+void StartMusic(HWND hwnd, SceneState *scene, const std::string &title) {
   if (!RunsFullScreen(hwnd) || ReadSoundSetting(title.c_str()) == 0) return;
   char folder[kPathBuffer];
-  strcpy(folder, Scene.SaverDataPath);
+  strcpy(folder, scene->SaverDataPath);
   if (char *slash = strrchr(folder, '\\')) *slash = '\0';
-  FillSongList(hwnd, folder, &Scene.SongDeviceId);
+  FillSongList(hwnd, folder, &scene->SongDeviceId);
 }
 
 // The content file's settings, title and picture table.
 int ReadContentStage(SceneCreation *c) {
-  srand(GetTickCount());
-  Scene.TiltAngle = rand() % 360;
+  SceneState *scene = c->scene;
+  if (c->first) srand(GetTickCount());
+  scene->TiltAngle = rand() % 360;
   HINSTANCE instance = InstanceOf(c->window);
-  if (!BuildSaverDataPath(instance, Scene.SaverDataPath)) return 0;
-  c->file = OpenSaverDataFile(Scene.SaverDataPath);
+  if (!BuildSaverDataPath(instance, scene->SaverDataPath)) return 0;
+  c->file = OpenSaverDataFile(scene->SaverDataPath);
   if (c->file == HFILE_ERROR) return 0;
   content::ReadSceneContent(ContentFileOf(&c->file), &c->content);
-  Scene.SceneSettings = c->content.settings;
+  scene->SceneSettings = c->content.settings;
   return 1;
 }
 
+// The side each picture of the table may get: what side_bound gives its
+// size, within the texture budget for all of them together. A picture
+// whose header cannot be read keeps side_bound; its decoding then fails.
+void ChooseSlotSides(SceneCreation *c) {
+  std::array<int32_t, content::kPictureSlots> sides = {};
+  for (int i = 0; i < content::PictureSlotsUsed(c->scene->SceneSettings.PictureCount); i++) {
+    const uint32_t offset = c->content.jpeg_offsets[i];
+    uint32_t width = 0, height = 0;
+    if (!offset) continue;
+    sides[i] = ReadJpegSize(c->scene->SaverDataPath, (int32_t)offset, &width, &height)
+                   ? TextureSide((int32_t)(width > INT32_MAX ? INT32_MAX : width),
+                                 (int32_t)(height > INT32_MAX ? INT32_MAX : height), c->side_bound)
+                   : c->side_bound;
+  }
+  FitTextureBudget(&sides);
+  c->slot_sides = sides;
+}
+
 // Starts decoding every picture of the table. The scale a picture needs
-// depends on the side this window's faces can use, not on the context, so
-// the pictures decode while the songs start and the context is made.
+// depends on the side the windows' faces can use, not on the context, so
+// the pictures decode while the songs start and the context is made. In a
+// group the largest bound among its windows counts, so that every
+// monitor's scene gets the side its own size asks for; only the first
+// window decodes, the later ones take its texture images.
 int StartPicturesStage(SceneCreation *c) {
+  const content::SceneSettings &settings = c->scene->SceneSettings;
   RECT client;
   GetClientRect(c->window, &client);
-  c->side_bound = TextureSideBound(Scene.SceneSettings, client.right, client.bottom);
-  StartPictureDecoding(&c->decoding, Scene.SaverDataPath, c->content.jpeg_offsets,
-                       content::PictureSlotsUsed(Scene.SceneSettings.PictureCount), c->side_bound,
+  c->side_bound = TextureSideBound(settings, client.right, client.bottom);
+  for (int i = 0; c->group && i < c->group->SceneCount; i++) {
+    const SIZE &size = c->group->SceneSizes[i];
+    const int32_t other = TextureSideBound(settings, size.cx, size.cy);
+    if (other > c->side_bound) c->side_bound = other;
+  }
+  if (!c->first) return 1;
+  ChooseSlotSides(c);
+  StartPictureDecoding(&c->decoding, c->scene->SaverDataPath, c->content.jpeg_offsets,
+                       content::PictureSlotsUsed(settings.PictureCount), c->slot_sides,
                        PictureDecodingBudget());
   return 1;
 }
 
+// The songs play in the first window of a group alone.
 int StartSongStage(SceneCreation *c) {
-  StartMusic(c->window, c->content.title);
+  if (!c->group || c->group->ScenesCreated == 0) StartMusic(c->window, c->scene, c->content.title);
   return 1;
 }
 
@@ -73,9 +106,9 @@ int StartSongStage(SceneCreation *c) {
 // empty.
 int LoadPicturesStage(SceneCreation *c) {
   std::array<HGLOBAL, content::kPictureSlots> pictures = {};
-  if (c->max_side > 0) CollectDecodedPictures(&c->decoding, &pictures);
+  if (c->first && c->max_side > 0) CollectDecodedPictures(&c->decoding, &pictures);
   EndPictureDecoding(&c->decoding);
-  for (size_t i = 0; i < pictures.size(); i++) Scene.PictureSlots[i].picture = pictures[i];
+  for (size_t i = 0; i < pictures.size(); i++) c->scene->PictureSlots[i].picture = pictures[i];
   _lclose(c->file);
   c->file = HFILE_ERROR;
   return 1;
@@ -84,17 +117,22 @@ int LoadPicturesStage(SceneCreation *c) {
 // The pixel format, the palette and the SceneContext, left current; and
 // the largest texture side. Where the implementation's limit is below the
 // window's bound the pictures, decoded for the bound, still get the side the
-// limit gives, as they would decoded for the limit.
+// limit gives, as they would decoded for the limit. A later window of a
+// group asks to share the first one's texture objects and object list
+// before its new context holds any object of its own.
 int MakeContextStage(SceneCreation *c) {
+  SceneState *scene = c->scene;
   c->dc = GetDC(c->window);
   ChooseScenePixelFormat(c->dc);
-  Scene.ScenePalette = CreateScenePalette(c->dc);
-  Scene.SceneContext = wglCreateContext(c->dc);
-  if (Scene.ScenePalette) {
-    SelectPalette(c->dc, Scene.ScenePalette, FALSE);
+  scene->ScenePalette = CreateScenePalette(c->dc);
+  scene->SceneContext = wglCreateContext(c->dc);
+  if (!c->first && scene->SceneContext)
+    scene->SharesTextures = wglShareLists(c->group->FirstContext, scene->SceneContext);
+  if (scene->ScenePalette) {
+    SelectPalette(c->dc, scene->ScenePalette, FALSE);
     RealizePalette(c->dc);
   }
-  wglMakeCurrent(c->dc, Scene.SceneContext);
+  wglMakeCurrent(c->dc, scene->SceneContext);
   // Without a current context nothing is read and the limit stays 0.
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
@@ -103,10 +141,12 @@ int MakeContextStage(SceneCreation *c) {
 }
 
 int StretchStage(SceneCreation *c) {
-  for (PictureSlot &slot : Scene.PictureSlots) {
+  for (int i = 0; i < content::kPictureSlots; i++) {
+    PictureSlot &slot = c->scene->PictureSlots[i];
     if (!slot.picture) continue;
-    MakeTexture(c->window, Scene.ScenePalette, c->max_side, &slot.picture, &slot.side,
-                &slot.bitmap, &slot.pixels);
+    const int32_t side = c->slot_sides[i] < c->max_side ? c->slot_sides[i] : c->max_side;
+    MakeTexture(c->window, c->scene->ScenePalette, side, &slot.picture, &slot.side, &slot.bitmap,
+                &slot.pixels);
     if (!slot.pixels) slot.side = 0;
   }
   return 1;
@@ -114,32 +154,72 @@ int StretchStage(SceneCreation *c) {
 
 // Opaque texels. A new rendering context starts with the alpha test off,
 // so nothing needs switching off for them.
-int AlphaStage(SceneCreation *) {
-  for (PictureSlot &slot : Scene.PictureSlots)
+int AlphaStage(SceneCreation *c) {
+  for (PictureSlot &slot : c->scene->PictureSlots)
     if (slot.side) SetTexelsOpaque(slot.pixels, slot.side);
   return 1;
 }
 
-int UploadStage(SceneCreation *) {
+// The first window of a group of several hands its texture images to the
+// group before uploading them, so that a later window that cannot share
+// uploads the same images; a later window that shares takes the first
+// one's texture objects and uploads nothing.
+int UploadStage(SceneCreation *c) {
+  SceneState *scene = c->scene;
+  SceneGroup *group = c->group;
   glEnable(GL_TEXTURE_2D);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  UploadSceneTextures(Scene.SceneSettings.PictureCount, Scene.PictureSlots);
+  if (!c->first) {
+    for (int i = 0; i < content::kPictureSlots; i++) {
+      const PictureSlot &image = group->Images[i];
+      scene->PictureSlots[i] = {nullptr, image.side, nullptr,
+                                scene->SharesTextures ? nullptr : image.pixels,
+                                scene->SharesTextures ? image.texture : 0u};
+    }
+    if (scene->SharesTextures) return 1;
+  }
+  const bool keeps_images = c->first && group && group->ScenesCreated + 1 < group->SceneCount;
+  if (keeps_images) {
+    for (int i = 0; i < content::kPictureSlots; i++) {
+      PictureSlot &slot = scene->PictureSlots[i];
+      group->Images[i] = {nullptr, slot.side, slot.bitmap, slot.pixels, 0};
+      slot.bitmap = nullptr;  // the group's now
+    }
+  }
+  UploadSceneTextures(scene->SceneSettings.PictureCount, scene->PictureSlots);
+  if (keeps_images)
+    for (int i = 0; i < content::kPictureSlots; i++)
+      group->Images[i].texture = scene->PictureSlots[i].texture;
   return 1;
 }
 
 // The object list and the texture state, set in the same current context:
 // a context keeps its state whatever device context it is made current on,
-// so a second device context would change nothing.
-int ListStage(SceneCreation *) {
-  BuildObjectList(Scene.SceneSettings.PictureCount, Scene.PictureSlots);
+// so a second device context would change nothing. A context that shares
+// the first one's lists has its object list already; the texture state is
+// each context's own.
+int ListStage(SceneCreation *c) {
+  if (!c->scene->SharesTextures)
+    BuildObjectList(c->scene->SceneSettings.PictureCount, c->scene->PictureSlots);
   SetSceneTextureState();
   return 1;
 }
 
 int TimerStage(SceneCreation *c) {
-  const UINT tick = (UINT)scene::TickPeriodMs(Scene.SceneSettings.SlowTimer);
-  Scene.SceneTimer = SetTimer(c->window, kSceneTimerId, tick, nullptr);
+  const UINT tick = (UINT)scene::TickPeriodMs(c->scene->SceneSettings.SlowTimer);
+  c->scene->SceneTimer = SetTimer(c->window, kSceneTimerId, tick, nullptr);
   return 1;
+}
+
+// The last window of the set is made, refused or destroyed: no one needs
+// the images any more.
+void CountSceneCreated(SceneGroup *group) {
+  if (++group->ScenesCreated < group->SceneCount) return;
+  for (PictureSlot &image : group->Images) {
+    if (image.bitmap) DeleteObject(image.bitmap);
+    image.bitmap = nullptr;
+    image.pixels = nullptr;
+  }
 }
 
 }  // namespace
@@ -152,19 +232,23 @@ const NamedSceneStage kSceneCreationStages[] = {
 };
 const int kSceneCreationStageCount = sizeof kSceneCreationStages / sizeof kSceneCreationStages[0];
 
-LRESULT CreateScene(HWND window, SceneStageObserver observer, void *context) {
-  Scene = {};
+LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group, SceneStageObserver observer,
+                    void *context) {
+  *scene = {};
   // The workers point into the creation until EndPictureDecoding below has
   // seen them end.
   SceneCreation creation = {};
   creation.window = window;
+  creation.scene = scene;
+  creation.group = group;
+  creation.first = !group || !group->FirstContext;
   creation.file = HFILE_ERROR;
   int going = 1;
   for (int i = 0; i < kSceneCreationStageCount && going; i++) {
     going = kSceneCreationStages[i].run(&creation);
     if (observer) observer(i, &creation, context);
     // Destroyed meanwhile (the focus went): its destruction has released
-    // the scene, so nothing more is made for it.
+    // the scene and freed its state, so nothing more is made for it.
     if (!IsWindow(window)) going = 0;
   }
   EndPictureDecoding(&creation.decoding);
@@ -172,6 +256,10 @@ LRESULT CreateScene(HWND window, SceneStageObserver observer, void *context) {
   if (creation.dc) {
     wglMakeCurrent(nullptr, nullptr);
     ReleaseDC(window, creation.dc);
+  }
+  if (group) {
+    if (creation.first && going && scene->SceneContext) group->FirstContext = scene->SceneContext;
+    CountSceneCreated(group);
   }
   return going ? 0 : -1;
 }

@@ -5,18 +5,30 @@
 
 #include <windows.h>
 
+#include <array>
+
 #include "picture_decoding.h"
 #include "saver_data.h"
+#include "scene_state.h"
 
 // What a creation holds between its stages.
 struct SceneCreation {
   HWND window;
+  SceneState *scene;  // the window's own state
+  SceneGroup *group;  // the set the window belongs to, or none for a window alone
+  // The window decodes the pictures itself: it is alone, or no earlier
+  // window of its group made a context to share with or take images from.
+  bool first;
   HFILE file;  // the content file, open until the pictures are loaded
   content::SceneContent content;
   HDC dc;  // a device context of the window, the SceneContext current on it
-  // The largest side this window's faces can use (TextureSideBound), which
-  // the pictures are decoded for before the context exists.
+  // The largest side this window's faces can use (TextureSideBound; in a
+  // group, the largest any of its windows can use), which the pictures are
+  // decoded for before the context exists.
   int32_t side_bound;
+  // The side each slot's picture may get within side_bound: less than it
+  // where the pictures together would take more than the texture budget.
+  std::array<int32_t, content::kPictureSlots> slot_sides;
   // The largest texture side a picture may get here: the smaller of the
   // implementation's limit and side_bound; 0 when no texture can be made.
   int32_t max_side;
@@ -39,10 +51,13 @@ extern const int kSceneCreationStageCount;
 // caller can time the stages, or meet the next stage with another limit.
 using SceneStageObserver = void (*)(int stage, SceneCreation *creation, void *context);
 
-// WM_CREATE: starts the scene's state afresh and runs every stage; whatever
-// stage ends the creation, and when the window is destroyed during it, the
-// pictures still decoding are stopped and their workers have ended, the
-// content file and the device context are released and no rendering
-// context is left current. Returns 0, or -1 to refuse the window (also when
-// it was destroyed meanwhile).
-LRESULT CreateScene(HWND window, SceneStageObserver observer = nullptr, void *context = nullptr);
+// WM_CREATE: starts the scene's state *scene afresh and runs every stage;
+// whatever stage ends the creation, and when the window is destroyed during
+// it, the pictures still decoding are stopped and their workers have ended,
+// the content file and the device context are released and no rendering
+// context is left current. group is the set the window is created in (the
+// saver window's lpCreateParams), or none for a window alone; the window
+// counts as created in it either way. Returns 0, or -1 to refuse the window
+// (also when it was destroyed meanwhile, and with it *scene).
+LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group,
+                    SceneStageObserver observer = nullptr, void *context = nullptr);

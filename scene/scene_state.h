@@ -1,7 +1,8 @@
-// The scene's state. One scene window exists at a time, so the state
-// exists once per process, in Scene; the scene window owns all of it,
-// starts it afresh on every creation and, once it has released the
-// handles in it, clears it on destruction.
+// The state of one scene window. Every scene window owns a SceneState of
+// its own, made when the window is created and freed after it is
+// destroyed; the code that draws and advances a scene is handed its state.
+// The scene windows of one saver window form a SceneGroup, through which
+// they decode the pictures once and share their texture objects.
 #pragma once
 
 #include <windows.h>
@@ -15,10 +16,10 @@
 
 // One picture of the scene, from the loaded picture to its texture object.
 struct PictureSlot {
-  HGLOBAL picture;  // the PackedDib until it has become a texture, or none
-  int32_t side;     // side of the square texture in pixels; 0: no texture
-  HBITMAP bitmap;   // the 32-bit DIB section holding the texture image until it is uploaded
-  void *pixels;     // its first texel: side × side × (blue, green, red, alpha), rows bottom-up
+  HGLOBAL picture;   // the PackedDib until it has become a texture, or none
+  int32_t side;      // side of the square texture in pixels; 0: no texture
+  HBITMAP bitmap;    // the 32-bit DIB section holding the texture image until it is uploaded
+  void *pixels;      // its first texel: side × side × (blue, green, red, alpha), rows bottom-up
   uint32_t texture;  // the texture object holding the image once uploaded; 0: none
 };
 
@@ -34,7 +35,39 @@ struct SceneState {
   HPALETTE ScenePalette;     // none on displays that need no palette
   UINT_PTR SceneTimer;       // 0: no timer
   MCIDEVICEID SongDeviceId;  // 0: no song plays
+  // The texture objects and the object list are the SceneGroup's first
+  // context's, shared with this one: this scene neither made nor deletes
+  // them, and its slots' texture names are that context's.
+  BOOL SharesTextures;
   char SaverDataPath[kPathBuffer];  // the content file the scene was read from
 };
 
-extern SceneState Scene;
+// The most scene windows a saver window makes: one per monitor up to this
+// many; monitors beyond it keep the saver window's black.
+constexpr int kMostScenes = 16;
+
+// The scene windows of one saver window, one per monitor, created one
+// after the other by the saver window and destroyed together. The first
+// scene decodes the pictures at the side the largest of the windows asks
+// for and keeps the texture images until the last one is created; every
+// later scene shares the first one's texture objects, or, where the driver
+// refuses to share, uploads the same images into objects of its own. The
+// saver window owns the group and starts it afresh before each set.
+struct SceneGroup {
+  int SceneCount;                            // windows the set will have, at most kMostScenes
+  std::array<SIZE, kMostScenes> SceneSizes;  // their client sizes, in creation order
+  int ScenesCreated;                         // windows of the set created so far, refused ones too
+  HGLRC FirstContext;  // the first scene's context, the one later scenes share; or none
+  int32_t MaxSide;     // the largest texture side any picture got; 0 before the first scene
+  // The first scene's texture images (bitmap, pixels, side), kept for the
+  // scenes that cannot share; released once the last scene is created.
+  std::array<PictureSlot, content::kPictureSlots> Images;
+};
+
+// The state of scene window window, or none for a window that is no scene
+// window (or has none yet).
+SceneState *SceneStateOf(HWND window);
+
+// Releases the texture images the group still keeps and starts it afresh
+// for a set of count windows (no sizes given yet).
+void ResetSceneGroup(SceneGroup *group, int count);

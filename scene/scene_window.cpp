@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <new>
+
 #include "animation.h"
 #include "packed_dib.h"
 #include "palette.h"
@@ -11,44 +13,62 @@
 
 namespace {
 
-LRESULT DestroyScene(HWND hwnd) {
-  if (GetSongList()) CloseSongList(&Scene.SongDeviceId);
-  if (Scene.SceneTimer) KillTimer(hwnd, Scene.SceneTimer);
+// The window's state, made before WM_CREATE; a window without the memory
+// for one is refused.
+LRESULT MakeSceneState(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  SceneState *state = new (std::nothrow) SceneState{};
+  if (!state) return FALSE;
+  SetWindowLongPtrA(hwnd, GWLP_USERDATA, (LONG_PTR)state);
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+LRESULT DestroyScene(HWND hwnd, SceneState *state) {
+  // The songs belong to the one scene window their list lies in.
+  if (GetSongList() && GetParent(GetSongList()) == hwnd) CloseSongList(&state->SongDeviceId);
+  if (state->SceneTimer) KillTimer(hwnd, state->SceneTimer);
   wglMakeCurrent(nullptr, nullptr);
-  // The context takes the object list and the texture objects with it.
-  if (Scene.SceneContext) wglDeleteContext(Scene.SceneContext);
-  if (Scene.ScenePalette) DeleteObject(Scene.ScenePalette);
-  for (PictureSlot &slot : Scene.PictureSlots) {
+  // The context takes the object list and the texture objects with it;
+  // shared ones stay while another context of the group holds them.
+  if (state->SceneContext) wglDeleteContext(state->SceneContext);
+  if (state->ScenePalette) DeleteObject(state->ScenePalette);
+  for (PictureSlot &slot : state->PictureSlots) {
     if (slot.picture) FreePackedDib(slot.picture);
     if (slot.bitmap) DeleteObject(slot.bitmap);
   }
-  Scene = {};
+  *state = {};
   return 0;
 }
 
 }  // namespace
 
 LRESULT CALLBACK SceneWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) return MakeSceneState(hwnd, msg, wp, lp);
+  SceneState *state = SceneStateOf(hwnd);
+  if (!state) return DefWindowProcA(hwnd, msg, wp, lp);
   switch (msg) {
     case WM_CREATE:
-      return CreateScene(hwnd);
+      return CreateScene(hwnd, state, (SceneGroup *)((CREATESTRUCTA *)lp)->lpCreateParams);
     case WM_DESTROY:
-      return DestroyScene(hwnd);
+      return DestroyScene(hwnd, state);
+    case WM_NCDESTROY:
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+      delete state;
+      break;
     case WM_SIZE:
-      return SetUpView(hwnd, LOWORD(lp), HIWORD(lp));
+      return SetUpView(hwnd, *state, LOWORD(lp), HIWORD(lp));
     case WM_PAINT:
-      return DrawScene(hwnd);
+      return DrawScene(hwnd, *state);
     case WM_TIMER:
-      return AdvanceScene(hwnd);
+      return AdvanceScene(hwnd, state);
     case WM_ERASEBKGND:
       return 1;  // the frame replaces the whole window; never erased
     case WM_QUERYNEWPALETTE:
-      return RealizeScenePalette(hwnd);
+      return RealizeScenePalette(hwnd, *state);
     case WM_PALETTECHANGED:
       if ((HWND)wp == hwnd) break;
-      return RealizeScenePalette(hwnd);
+      return RealizeScenePalette(hwnd, *state);
     case MM_MCINOTIFY:
-      if (wp == MCI_NOTIFY_SUCCESSFUL && GetSongList()) PlayNextSong(&Scene.SongDeviceId);
+      if (wp == MCI_NOTIFY_SUCCESSFUL && GetSongList()) PlayNextSong(&state->SongDeviceId);
       return 0;
   }
   return DefWindowProcA(hwnd, msg, wp, lp);

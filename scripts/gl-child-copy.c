@@ -1,5 +1,6 @@
 /* gl-child-copy PID: shows the OpenGL child windows of the Wine process PID
- * on the X screen, where Debian's Wine leaves them black.
+ * on the X screen, each where it lies, where Debian's Wine leaves them
+ * black.
  *
  * Wine renders OpenGL for a child window without an X window of its own
  * into an off-screen X window (a child of Wine's 1x1 "dummy parent" window
@@ -12,14 +13,21 @@
  *
  * This helper does that copy: every 20 ms it copies each off-screen window
  * that the process PID made (the X server names the process of each window's
- * client) into the top-left corner of the topmost mapped top-level window of
- * the same process (_NET_WM_PID) that is large enough to hold it, where the
- * saver's scene child lies. It copies no other window and draws into no
- * window of another program. It ends when the process PID ends or the X
- * server goes away. */
+ * client) into the topmost mapped top-level window of the same process
+ * (_NET_WM_PID) that is large enough to hold it. The saver puts a scene on
+ * every monitor at the monitor's top-left corner, as wide as the monitor
+ * and as high or (the primary, above its banner) less, so each frame goes
+ * to the top-left corner of the monitor it fits: the monitors are the
+ * X server's Xinerama heads, which Wine reads too; a frame that fits none,
+ * or a display without heads, goes to the window's own top-left corner.
+ * Frames of one size go to the monitors of that size in the order the
+ * saver made them, the primary's first. It copies no other window and
+ * draws into no window of another program. It ends when the process PID
+ * ends or the X server goes away. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
+#include <dlfcn.h>
 #include <errno.h>
 #include <signal.h>
 #include <stdio.h>
@@ -28,6 +36,57 @@
 #include <time.h>
 
 static int ignore_error(Display *d, XErrorEvent *e) { (void)d; (void)e; return 0; }
+
+/* The heads as libXinerama.so.1 describes them, read through dlopen so
+ * that no development package is needed; its own copy of the layout. The
+ * library stays loaded: it leaves a hook of its own on the display, which
+ * XCloseDisplay calls. */
+typedef struct {
+  int screen_number;
+  short x_org, y_org, width, height;
+} Head;
+#define MOST_HEADS 16
+static Head heads[MOST_HEADS];
+static int head_count;
+
+static void read_heads(Display *d) {
+  typedef Bool (*QueryExtension)(Display *, int *, int *);
+  typedef Head *(*QueryScreens)(Display *, int *);
+  void *lib = dlopen("libXinerama.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return;
+  QueryExtension query_extension = (QueryExtension)dlsym(lib, "XineramaQueryExtension");
+  QueryScreens query_screens = (QueryScreens)dlsym(lib, "XineramaQueryScreens");
+  int event, error, n = 0;
+  if (query_extension && query_screens && query_extension(d, &event, &error)) {
+    Head *found = query_screens(d, &n);
+    for (int i = 0; found && i < n && head_count < MOST_HEADS; i++) heads[head_count++] = found[i];
+    if (found) XFree(found);
+  }
+}
+
+/* The head each of the n off-screen windows kids goes to, in head_of (-1:
+ * none, its window's top-left corner). Frames of a head's size take the
+ * first such head not yet taken, in the order the windows were made; then
+ * a frame as wide as a head and less high (the primary's scene above its
+ * banner) takes the first such head left, so that it cannot take another
+ * monitor's head. */
+#define MOST_FRAMES 64
+static void place_frames(Display *d, const Window *kids, unsigned int n, int *head_of) {
+  int taken[MOST_HEADS] = {0};
+  for (int pass = 0; pass < 2; pass++)
+    for (unsigned int k = 0; k < n; k++) {
+      XWindowAttributes a;
+      if (pass == 0) head_of[k] = -1;
+      if (head_of[k] >= 0 || !XGetWindowAttributes(d, kids[k], &a) || a.map_state != IsViewable)
+        continue;
+      for (int h = 0; h < head_count && head_of[k] < 0; h++)
+        if (!taken[h] && heads[h].width == a.width &&
+            (pass == 0 ? heads[h].height == a.height : heads[h].height > a.height)) {
+          taken[h] = 1;
+          head_of[k] = h;
+        }
+    }
+}
 
 static int is_dummy_parent(const XWindowAttributes *a) {
   return a->map_state == IsViewable && a->x == -1 && a->y == -1 && a->width == 1 &&
@@ -95,6 +154,7 @@ int main(int argc, char **argv) {
   Window root = DefaultRootWindow(d);
   Atom net_wm_pid = XInternAtom(d, "_NET_WM_PID", False);
   GC gc = XCreateGC(d, root, 0, NULL);
+  read_heads(d);
   struct timespec pause = {0, 20 * 1000 * 1000};
   Window target = 0;
   while (kill(pid, 0) == 0 || errno == EPERM) {
@@ -108,6 +168,9 @@ int main(int argc, char **argv) {
       Window *kids = NULL;
       unsigned int nkids = 0;
       if (!XQueryTree(d, tops[i], &r, &p, &kids, &nkids)) continue;
+      int head_of[MOST_FRAMES];
+      if (nkids > MOST_FRAMES) nkids = MOST_FRAMES;
+      place_frames(d, kids, nkids, head_of);
       for (unsigned int k = 0; k < nkids; k++) {
         XWindowAttributes ga;
         if (!XGetWindowAttributes(d, kids[k], &ga) || ga.map_state != IsViewable ||
@@ -120,7 +183,13 @@ int main(int argc, char **argv) {
             ta.width < ga.width || ta.height < ga.height || ta.depth != ga.depth ||
             window_pid(d, target, net_wm_pid) != pid)
           target = find_target(d, root, 0, pid, net_wm_pid, &ga);
-        if (target) XCopyArea(d, kids[k], target, gc, 0, 0, ga.width, ga.height, 0, 0);
+        if (!target) continue;
+        int x = 0, y = 0;
+        Window child;
+        if (head_of[k] >= 0)
+          XTranslateCoordinates(d, root, target, heads[head_of[k]].x_org, heads[head_of[k]].y_org,
+                                &x, &y, &child);
+        XCopyArea(d, kids[k], target, gc, 0, 0, ga.width, ga.height, x, y);
       }
       if (kids) XFree(kids);
     }

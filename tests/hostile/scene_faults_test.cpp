@@ -130,13 +130,13 @@ TEST_F(SceneFaults, DataFolderVanishesBetweenTwoWindows) {
   DeleteFileA(host.data_path.c_str());  // nothing beside the program to fall back on
 
   ASSERT_NE(host.Open(), nullptr);
-  EXPECT_GT(Scene.PictureSlots[1].side, 0);
+  EXPECT_GT(host.state().PictureSlots[1].side, 0);
   fixture::RemoveTree(folder);
   EXPECT_GE(host.FramesIn(250), 3) << "the running window does not need the folder";
   EXPECT_TRUE(host.Close());
 
   EXPECT_EQ(RunScene(host), -1) << "the next window finds no content";
-  EXPECT_EQ(Scene.SceneContext, nullptr);
+  EXPECT_EQ(host.state().SceneContext, nullptr);
 
   fixture::MakeFolders(folder);
   ASSERT_TRUE(fixture::WriteSaverData(folder + "\\" + host.saver_name + ".dat", TwoPictures()));

@@ -1,8 +1,10 @@
 // The side of a texture image. Runs in both trees.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 
+#include "texture_budget.h"
 #include "texture_side.h"
 
 namespace {
@@ -29,6 +31,45 @@ TEST(TextureSide, MeanOfWidthAndHeightWithinTheLimit) {
   for (const Case &c : cases)
     EXPECT_EQ(TextureSide(c.width, c.height, c.limit), c.side)
         << c.width << " x " << c.height << " within " << c.limit;
+}
+
+}  // namespace
+
+namespace {
+
+using Sides = std::array<int32_t, content::kPictureSlots>;
+
+// The sum over the slots stays within the budget: the largest side drops
+// first, one power of two at a time, picture by picture, and never to 0.
+TEST(TextureBudget, LargestSidesDropUntilTheSumFits) {
+  constexpr uint64_t kMiB = 1 << 20;
+  struct Case {
+    const char *what;
+    Sides sides;
+    uint64_t budget;
+    Sides fitted;
+  } cases[] = {
+      {"six at 8192 on a 4K monitor", {8192, 8192, 8192, 8192, 8192, 8192}, kTextureBudgetBytes,
+       {2048, 2048, 2048, 2048, 2048, 2048}},
+      {"two at 4096 fit as they are", {4096, 4096, 0, 0, 0, 0}, kTextureBudgetBytes,
+       {4096, 4096, 0, 0, 0, 0}},
+      {"small pictures leave room for a large one", {16384, 256, 256, 512, 0, 0},
+       kTextureBudgetBytes, {4096, 256, 256, 512, 0, 0}},
+      {"the first of equal sides drops first", {4096, 4096, 4096, 0, 0, 0}, 96 * kMiB,
+       {2048, 2048, 4096, 0, 0, 0}},
+      {"a budget of nothing leaves every side at 1", {64, 8, 1, 0, 0, 0}, 0, {1, 1, 1, 0, 0, 0}},
+      {"a side that is no power of two drops to one", {3000, 0, 0, 0, 0, 0}, 16 * kMiB,
+       {2048, 0, 0, 0, 0, 0}},
+      {"no pictures", {0, 0, 0, 0, 0, 0}, kTextureBudgetBytes, {0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Sides sides = c.sides;
+    FitTextureBudget(&sides, c.budget);
+    EXPECT_EQ(sides, c.fitted);
+  }
+  EXPECT_EQ(TextureBytes(2048) * 6, 96 * kMiB) << "six pictures of a cube at 2048";
+  EXPECT_LE(TextureBytes(2048) * 6, kTextureBudgetBytes);
 }
 
 }  // namespace

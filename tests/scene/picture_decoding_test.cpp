@@ -15,6 +15,9 @@
 
 namespace {
 
+// No side given for any slot: every picture decodes at full size.
+const std::array<int32_t, content::kPictureSlots> kFullSize = {};
+
 int Threads() {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   THREADENTRY32 entry;
@@ -58,7 +61,8 @@ TEST(PictureDecoding, EachSlotGetsItsOwnPictureAtAnyBudget) {
     SCOPED_TRACE(k.what);
     const int threads = Threads();
     PictureDecoding d = {};
-    StartPictureDecoding(&d, s.path.c_str(), s.offsets, content::kPictureSlots, 0, k.budget);
+    StartPictureDecoding(&d, s.path.c_str(), s.offsets, content::kPictureSlots, kFullSize,
+                         k.budget);
     std::array<HGLOBAL, content::kPictureSlots> pictures;
     CollectDecodedPictures(&d, &pictures);
     EndPictureDecoding(&d);
@@ -86,7 +90,7 @@ TEST(PictureDecoding, EndingStopsEveryWorker) {
   GlobalMemoryStatus(&before);
   for (int round = 0; round < 20; round++) {
     PictureDecoding d = {};
-    StartPictureDecoding(&d, s.path.c_str(), s.offsets, content::kPictureSlots, 0,
+    StartPictureDecoding(&d, s.path.c_str(), s.offsets, content::kPictureSlots, kFullSize,
                          PictureDecodingBudget());
     if (round % 2) Sleep(20);  // some pictures done, some decoding
     EndPictureDecoding(&d);

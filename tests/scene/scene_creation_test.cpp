@@ -54,22 +54,29 @@ void AfterStage(int stage, SceneCreation *creation, void *) {
   if (stage == destroy_after) DestroyWindow(creation->window);
 }
 
-LRESULT CALLBACK StepProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_CREATE) return CreateScene(hwnd, AfterStage, nullptr);
-  return SceneWindowProc(hwnd, msg, wp, lp);
-}
-
-bool SceneIsClear() {
-  if (Scene.SceneContext || Scene.ScenePalette || Scene.SceneTimer || Scene.SongDeviceId) return false;
-  for (const PictureSlot &slot : Scene.PictureSlots)
+bool SceneIsClear(const SceneState &state) {
+  if (state.SceneContext || state.ScenePalette || state.SceneTimer || state.SongDeviceId)
+    return false;
+  for (const PictureSlot &slot : state.PictureSlots)
     if (slot.picture || slot.bitmap || slot.pixels || slot.side || slot.texture) return false;
   return true;
+}
+
+// Whether the last scene window destroyed had released its scene, seen as
+// its destruction left the state, which lives until WM_NCDESTROY.
+bool released = false;
+
+LRESULT CALLBACK StepProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CREATE) return CreateScene(hwnd, SceneStateOf(hwnd), nullptr, AfterStage, nullptr);
+  const LRESULT result = SceneWindowProc(hwnd, msg, wp, lp);
+  if (msg == WM_DESTROY) released = SceneStateOf(hwnd) && SceneIsClear(*SceneStateOf(hwnd));
+  return result;
 }
 
 class SceneCreationTest : public testing::Test {
  protected:
   scene_test::SceneHost host;  // the content file's place and the host class
-  HWND parent = nullptr;
+  HWND parent = nullptr, scene = nullptr;
 
   static void SetUpTestSuite() {
     WNDCLASSA c = {};
@@ -101,17 +108,21 @@ class SceneCreationTest : public testing::Test {
 
   HWND Open() {
     Close();
+    released = false;
     parent = CreateWindowExA(WS_EX_NOACTIVATE, "SceneTestHost", "host", WS_POPUP, 0, 0, kSize,
                              kSize, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ShowWindow(parent, SW_SHOWNOACTIVATE);
-    return CreateWindowExA(0, "SceneStepTest", "",
-                           WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS, 0, 0, kSize,
-                           kSize, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    return scene = CreateWindowExA(0, "SceneStepTest", "",
+                                   WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS, 0, 0,
+                                   kSize, kSize, parent, nullptr, GetModuleHandleA(nullptr),
+                                   nullptr);
   }
+  // The open scene window's state.
+  const SceneState &State() const { return *SceneStateOf(scene); }
 
   void Close() {
     if (parent) DestroyWindow(parent);
-    parent = nullptr;
+    parent = scene = nullptr;
   }
 };
 
@@ -147,7 +158,7 @@ TEST_F(SceneCreationTest, DestroyedAtAnyStageLeavesNothingRunning) {
       const int threads = ThreadsOfThisProcess();
       EXPECT_EQ(Open(), nullptr) << "the creation is refused";
       EXPECT_EQ(ThreadsOfThisProcess(), threads) << "a worker is left running";
-      EXPECT_TRUE(SceneIsClear());
+      EXPECT_TRUE(released) << "its destruction released the scene";
       Close();
     }
   }
@@ -158,7 +169,7 @@ TEST_F(SceneCreationTest, DestroyedAtAnyStageLeavesNothingRunning) {
 
   destroy_after = -1;
   ASSERT_NE(Open(), nullptr) << "and the next window is made as ever";
-  for (const PictureSlot &slot : Scene.PictureSlots) EXPECT_GT(slot.side, 0);
+  for (const PictureSlot &slot : State().PictureSlots) EXPECT_GT(slot.side, 0);
 }
 
 // The pictures decode for the window's bound before the context tells its
@@ -171,14 +182,13 @@ TEST_F(SceneCreationTest, LimitBelowTheBoundGivesTheLimitsSide) {
   for (int32_t small : {1, 16, 64, bound / 2}) {
     SCOPED_TRACE(testing::Message() << "limit " << small << " below the bound " << bound);
     limit = small;
-    HWND scene = Open();
-    ASSERT_NE(scene, nullptr);
-    for (const PictureSlot &slot : Scene.PictureSlots)
+    ASSERT_NE(Open(), nullptr);
+    for (const PictureSlot &slot : State().PictureSlots)
       EXPECT_EQ(slot.side, TextureSide(8000, 6000, small));
     // The front face, filled by its one texel or more, in slot 0's colour.
     RedrawWindow(scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     HDC dc = GetDC(scene);
-    wglMakeCurrent(dc, Scene.SceneContext);
+    wglMakeCurrent(dc, State().SceneContext);
     unsigned char px[4] = {};
     glReadBuffer(GL_BACK);
     glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
@@ -205,12 +215,12 @@ TEST_F(SceneCreationTest, NoTextureNoPictures) {
   created_in(-1);  // the driver's first context costs more than the others
   Close();
   const DWORD with_pictures = created_in(-1);
-  for (const PictureSlot &slot : Scene.PictureSlots) EXPECT_GT(slot.side, 0);
+  for (const PictureSlot &slot : State().PictureSlots) EXPECT_GT(slot.side, 0);
   Close();
   const int threads = ThreadsOfThisProcess();
   const DWORD without = created_in(0);
   EXPECT_EQ(ThreadsOfThisProcess(), threads) << "a worker is left running";
-  for (const PictureSlot &slot : Scene.PictureSlots) {
+  for (const PictureSlot &slot : State().PictureSlots) {
     EXPECT_EQ(slot.picture, nullptr);
     EXPECT_EQ(slot.side, 0);
   }

@@ -13,10 +13,16 @@ namespace scene_test {
 namespace {
 
 int paints = 0;  // frames painted by the scene window, counted by CountingProc
+bool released = false;  // the last scene window destroyed released everything
+
+bool SceneReleased(const SceneState &state);
 
 LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_PAINT) paints++;
-  return SceneWindowProc(hwnd, msg, wp, lp);
+  const LRESULT result = SceneWindowProc(hwnd, msg, wp, lp);
+  // The state lives until WM_NCDESTROY, so what WM_DESTROY left shows.
+  if (msg == WM_DESTROY) released = SceneStateOf(hwnd) && SceneReleased(*SceneStateOf(hwnd));
+  return result;
 }
 
 LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -40,9 +46,10 @@ void RegisterClasses() {
   RegisterClassA(&host);
 }
 
-bool SceneReleased() {
-  if (Scene.SceneContext || Scene.ScenePalette || Scene.SceneTimer || Scene.SongDeviceId) return false;
-  for (const PictureSlot &slot : Scene.PictureSlots)
+bool SceneReleased(const SceneState &state) {
+  if (state.SceneContext || state.ScenePalette || state.SceneTimer || state.SongDeviceId)
+    return false;
+  for (const PictureSlot &slot : state.PictureSlots)
     if (slot.picture || slot.bitmap || slot.pixels || slot.side || slot.texture) return false;
   return true;
 }
@@ -113,7 +120,7 @@ fixture::Rgb SceneHost::Pixel(int dx, int dy) {
   UpdateWindow(scene);
   RedrawWindow(scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   HDC dc = GetDC(scene);
-  wglMakeCurrent(dc, Scene.SceneContext);
+  wglMakeCurrent(dc, state().SceneContext);
   glReadBuffer(GL_BACK);
   RECT r;
   GetClientRect(scene, &r);
@@ -127,9 +134,17 @@ fixture::Rgb SceneHost::Pixel(int dx, int dy) {
 bool SceneHost::Close() {
   if (!host_) return true;
   const bool had_scene = scene != nullptr;
+  released = false;
   const BOOL destroyed = DestroyWindow(host_);
   host_ = scene = middle = nullptr;
-  return destroyed && (!had_scene || SceneReleased());
+  return destroyed && (!had_scene || released);
+}
+
+SceneState &SceneHost::state() {
+  static SceneState none;
+  none = {};
+  SceneState *state = SceneStateOf(scene);
+  return state ? *state : none;
 }
 
 int ThreadsOfThisProcess() {
@@ -150,9 +165,9 @@ int RunScene(SceneHost &host) {
     return -1;
   }
   int loaded = 0;
-  for (int i = 0; i < (int)Scene.PictureSlots.size(); i++)
-    if (Scene.PictureSlots[i].side > 0) loaded |= 1 << i;
-  EXPECT_NE(Scene.SceneContext, nullptr);
+  for (int i = 0; i < (int)host.state().PictureSlots.size(); i++)
+    if (host.state().PictureSlots[i].side > 0) loaded |= 1 << i;
+  EXPECT_NE(host.state().SceneContext, nullptr);
   EXPECT_GE(host.FramesIn(250), 3) << "the scene timer drives frames";
   const fixture::Rgb centre = host.Centre();
   EXPECT_TRUE(centre.r || centre.g || centre.b) << "the frame shows the object";

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "jpeg_fixture.h"
+#include "scene_state.h"
 #include "win_fixture.h"
 
 namespace scene_test {
@@ -43,6 +44,8 @@ class SceneHost {
   bool Close();
 
   HWND host() const { return host_; }
+  // The open scene window's state; an empty one when there is no window.
+  SceneState &state();
 
   HWND scene = nullptr, middle = nullptr;
 

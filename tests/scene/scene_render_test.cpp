@@ -102,28 +102,28 @@ class SceneFrame : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
     ShowWindow(window_, SW_SHOWNOACTIVATE);
 
-    Scene = {};
+    scene_ = {};
 
     HDC dc = GetDC(window_);
     ASSERT_EQ(ChooseScenePixelFormat(dc), 1);
-    Scene.ScenePalette = CreateScenePalette(dc);
-    Scene.SceneContext = wglCreateContext(dc);
-    ASSERT_NE(Scene.SceneContext, nullptr);
-    ASSERT_TRUE(wglMakeCurrent(dc, Scene.SceneContext));
+    scene_.ScenePalette = CreateScenePalette(dc);
+    scene_.SceneContext = wglCreateContext(dc);
+    ASSERT_NE(scene_.SceneContext, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(dc, scene_.SceneContext));
     glEnable(GL_TEXTURE_2D);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     SetSceneTextureState();
     wglMakeCurrent(nullptr, nullptr);
     ReleaseDC(window_, dc);
-    SetUpView(window_, kSize, kSize);
+    SetUpView(window_, scene_, kSize, kSize);
   }
 
   void TearDown() override {
     wglMakeCurrent(nullptr, nullptr);
-    if (Scene.SceneContext) wglDeleteContext(Scene.SceneContext);
-    Scene.SceneContext = nullptr;
-    if (Scene.ScenePalette) DeleteObject(Scene.ScenePalette);
-    Scene.ScenePalette = nullptr;
+    if (scene_.SceneContext) wglDeleteContext(scene_.SceneContext);
+    scene_.SceneContext = nullptr;
+    if (scene_.ScenePalette) DeleteObject(scene_.ScenePalette);
+    scene_.ScenePalette = nullptr;
     if (window_) DestroyWindow(window_);
     UnregisterClassA(class_name_.c_str(), GetModuleHandleA(nullptr));
   }
@@ -140,8 +140,8 @@ class SceneFrame : public ::testing::Test {
         p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 255;
       }
     }
-    Scene.PictureSlots[i].side = side;
-    Scene.PictureSlots[i].pixels = t.data();
+    scene_.PictureSlots[i].side = side;
+    scene_.PictureSlots[i].pixels = t.data();
   }
   void FillSlot(int i, Rgb colour) {
     FillSlot(i, [colour](int, int) { return colour; });
@@ -150,7 +150,7 @@ class SceneFrame : public ::testing::Test {
   // Empties every slot, fills slots 0 to count − 1 except those listed
   // empty with the slot colours, and builds the object.
   void BuildWith(int8_t count, const std::vector<int> &empty = {}) {
-    Scene.PictureSlots = {};
+    scene_.PictureSlots = {};
     for (int i = 0; i < count && i < 6; ++i) {
       if (std::find(empty.begin(), empty.end(), i) == empty.end()) FillSlot(i, kSlotColors[i]);
     }
@@ -160,14 +160,14 @@ class SceneFrame : public ::testing::Test {
   // Uploads the slots' texture images into texture objects (those of the
   // build before are deleted) and builds the object from them.
   void Build(int8_t count) {
-    Scene.SceneSettings.PictureCount = count;
+    scene_.SceneSettings.PictureCount = count;
     HDC dc = GetDC(window_);
-    wglMakeCurrent(dc, Scene.SceneContext);
+    wglMakeCurrent(dc, scene_.SceneContext);
     DeleteTextures();
-    UploadSceneTextures(count, Scene.PictureSlots);
-    for (const PictureSlot &slot : Scene.PictureSlots)
+    UploadSceneTextures(count, scene_.PictureSlots);
+    for (const PictureSlot &slot : scene_.PictureSlots)
       if (slot.texture) textures_.push_back(slot.texture);
-    BuildObjectList(count, Scene.PictureSlots);
+    BuildObjectList(count, scene_.PictureSlots);
     wglMakeCurrent(nullptr, nullptr);
     ReleaseDC(window_, dc);
   }
@@ -180,8 +180,8 @@ class SceneFrame : public ::testing::Test {
   // so that other windows on the display cannot cover it.
   void Render() {
     HDC dc = GetDC(window_);
-    wglMakeCurrent(dc, Scene.SceneContext);
-    DrawSceneObjects();
+    wglMakeCurrent(dc, scene_.SceneContext);
+    DrawSceneObjects(scene_);
     glFinish();
     frame_.assign((size_t)kSize * kSize * 4, 0);
     glReadBuffer(GL_BACK);
@@ -217,8 +217,8 @@ class SceneFrame : public ::testing::Test {
   void CheckFaces(const std::vector<FaceCase> &cases) {
     for (const FaceCase &c : cases) {
       BuildWith((int8_t)c.count, c.empty);
-      Scene.SpinAngleX = c.spin_x;
-      Scene.SpinAngleY = c.spin_y;
+      scene_.SpinAngleX = c.spin_x;
+      scene_.SpinAngleY = c.spin_y;
       Render();
       std::string where = "count " + std::to_string(c.count) + ", spin x " +
                           std::to_string(c.spin_x) + " y " + std::to_string(c.spin_y);
@@ -228,6 +228,7 @@ class SceneFrame : public ::testing::Test {
   }
 
   HWND window_ = nullptr;
+  SceneState scene_ = {};  // the state the drawing code is handed
   std::string class_name_;
   std::array<std::vector<uint8_t>, 6> texels_;
   std::vector<GLuint> textures_;
@@ -267,7 +268,7 @@ TEST_F(SceneFrame, PanelIgnoresSlotsPastItsCount) {
   FillSlot(0, kSlotColors[0]);
   FillSlot(1, kSlotColors[1]);
   Build(1);
-  Scene.SpinAngleY = 180;
+  scene_.SpinAngleY = 180;
   Render();
   ExpectShows(At(0, 0), 0, "count 1, back");
 }
@@ -356,11 +357,11 @@ TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
                {30, 40, 10, false}, {200, 130, 70, false}, {20, 50, 0, true}};
   // The object turned to view v, with its copies circling when v has them.
   auto render_view = [this](const auto &v) {
-    Scene.SpinAngleX = v.x, Scene.SpinAngleY = v.y, Scene.SpinAngleZ = v.z;
-    Scene.SceneSettings.ExtraCopies = v.copies ? 2 : 0;
-    Scene.SceneSettings.MainOrbits = v.copies ? 1 : 0;
-    Scene.SceneSettings.DistanceIndex = v.copies ? 3 : 0;
-    Scene.OrbitAngle = v.copies ? 60 : 0;
+    scene_.SpinAngleX = v.x, scene_.SpinAngleY = v.y, scene_.SpinAngleZ = v.z;
+    scene_.SceneSettings.ExtraCopies = v.copies ? 2 : 0;
+    scene_.SceneSettings.MainOrbits = v.copies ? 1 : 0;
+    scene_.SceneSettings.DistanceIndex = v.copies ? 3 : 0;
+    scene_.OrbitAngle = v.copies ? 60 : 0;
     Render();
   };
   auto picture = [](int slot) {
@@ -374,16 +375,16 @@ TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
     const int varied = std::min(used, scene::ShapeOf((int8_t)count).face_count);
     for (int empty = 0; empty < (1 << varied); ++empty) {
       SCOPED_TRACE(testing::Message() << "count " << count << ", empty slots mask " << empty);
-      Scene.PictureSlots = {};
+      scene_.PictureSlots = {};
       for (int i = 0; i < used; ++i)
         if (!(empty >> i & 1)) FillSlot(i, picture(i));
-      Scene.SceneSettings = {};
-      Scene.SceneSettings.PictureCount = (int8_t)count;
+      scene_.SceneSettings = {};
+      scene_.SceneSettings.PictureCount = (int8_t)count;
       std::vector<std::vector<uint8_t>> specified;
       HDC dc = GetDC(window_);
-      wglMakeCurrent(dc, Scene.SceneContext);
+      wglMakeCurrent(dc, scene_.SceneContext);
       glBindTexture(GL_TEXTURE_2D, 0);
-      BuildListSpecifyingImages((int8_t)count, Scene.PictureSlots);
+      BuildListSpecifyingImages((int8_t)count, scene_.PictureSlots);
       wglMakeCurrent(nullptr, nullptr);
       ReleaseDC(window_, dc);
       for (const auto &v : views) {
@@ -393,7 +394,7 @@ TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
       // The default texture as a new context has it, without the image the
       // specifying list left in it.
       dc = GetDC(window_);
-      wglMakeCurrent(dc, Scene.SceneContext);
+      wglMakeCurrent(dc, scene_.SceneContext);
       glTexImage2D(GL_TEXTURE_2D, 0, 4, 0, 0, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
       wglMakeCurrent(nullptr, nullptr);
       ReleaseDC(window_, dc);
@@ -428,11 +429,11 @@ TEST_F(SceneFrame, PicturesStandUprightUnmirrored) {
       {6, 2, 0, 90}, {6, 3, 0, 270}, {6, 4, 90, 0}, {6, 5, 270, 0},
   };
   for (const auto &c : cases) {
-    Scene.PictureSlots = {};
+    scene_.PictureSlots = {};
     for (int i = 0; i < c.count; ++i) FillSlot(i, quadrants(i));
     Build((int8_t)c.count);
-    Scene.SpinAngleX = c.spin_x;
-    Scene.SpinAngleY = c.spin_y;
+    scene_.SpinAngleX = c.spin_x;
+    scene_.SpinAngleY = c.spin_y;
     Render();
     const std::string where =
         "count " + std::to_string(c.count) + " slot " + std::to_string(c.slot);
@@ -479,14 +480,14 @@ TEST_F(SceneFrame, CopiesAndOrbitsLandInPlace) {
       {6, 1, 1, 0, 0, 1, kNothing, kNothing, 0, kNothing},
       {2, 2, 1, 0, 0, 1, 1, kNothing, 0, kNothing},
   };
-  Scene.SceneSettings.DistanceIndex = 3;
+  scene_.SceneSettings.DistanceIndex = 3;
   const int r = Projected(scene::kOrbitRadius, 0, scene::kDistanceTable[3]).first;
   for (const auto &c : cases) {
     BuildWith((int8_t)c.count);
-    Scene.SceneSettings.ExtraCopies = (int8_t)c.extra;
-    Scene.SceneSettings.MainOrbits = (int8_t)c.orbits;
-    Scene.OrbitAngle = c.orbit;
-    Scene.TiltAngle = c.tilt;
+    scene_.SceneSettings.ExtraCopies = (int8_t)c.extra;
+    scene_.SceneSettings.MainOrbits = (int8_t)c.orbits;
+    scene_.OrbitAngle = c.orbit;
+    scene_.TiltAngle = c.tilt;
     Render();
     const std::string where = "count " + std::to_string(c.count) + " copies " +
                               std::to_string(c.extra) + " orbits " + std::to_string(c.orbits) +
@@ -509,7 +510,7 @@ TEST_F(SceneFrame, DistanceIndexSetsApparentSize) {
   } cases[] = {{0, -12},  {1, -22},    {2, -26}, {3, -32},
                {-1, -12}, {-128, -12}, {4, -32}, {127, -32}};
   for (const auto &c : cases) {
-    Scene.SceneSettings.DistanceIndex = (int8_t)c.index;
+    scene_.SceneSettings.DistanceIndex = (int8_t)c.index;
     Render();
     // The panel, 4 units square, seen face on at the distance.
     const double side = 2.0 * Projected(2, 0, c.distance).first;
@@ -537,12 +538,12 @@ TEST_F(SceneFrame, LightTravelsWithObjectButDoesNotSpin) {
       {"carried over the top, the light behind it", 1, 180, 0, 1, 10},
   };
   BuildWith(0);
-  Scene.SceneSettings.DistanceIndex = 3;
+  scene_.SceneSettings.DistanceIndex = 3;
   const int r = Projected(scene::kOrbitRadius, 0, scene::kDistanceTable[3]).first;
   for (const auto &c : cases) {
-    Scene.SceneSettings.MainOrbits = (int8_t)c.orbits;
-    Scene.OrbitAngle = c.orbit;
-    Scene.SpinAngleY = c.spin_y;
+    scene_.SceneSettings.MainOrbits = (int8_t)c.orbits;
+    scene_.OrbitAngle = c.orbit;
+    scene_.SpinAngleY = c.spin_y;
     Render();
     const Rgb seen = At(0, c.dy * r);
     EXPECT_TRUE(seen.r == seen.g && seen.g == seen.b) << c.what << ": " << seen;
@@ -556,18 +557,18 @@ TEST_F(SceneFrame, LightTravelsWithObjectButDoesNotSpin) {
 // of tests running at the same time).
 TEST_F(SceneFrame, DrawSceneDrawsFrameAndReleasesContext) {
   BuildWith(2);
-  Scene.SpinAngleY = 180;
+  scene_.SpinAngleY = 180;
   Render();
   ExpectShows(At(0, 0), 1, "before painting");
-  Scene.SpinAngleY = 0;
+  scene_.SpinAngleY = 0;
   InvalidateRect(window_, nullptr, FALSE);
-  EXPECT_EQ(DrawScene(window_), 0);
+  EXPECT_EQ(DrawScene(window_, scene_), 0);
   EXPECT_EQ(wglGetCurrentContext(), nullptr);
   RECT update;
   EXPECT_FALSE(GetUpdateRect(window_, &update, FALSE)) << "the paint validates the window";
 
   HDC dc = GetDC(window_);
-  wglMakeCurrent(dc, Scene.SceneContext);
+  wglMakeCurrent(dc, scene_.SceneContext);
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, frame_.data());
   wglMakeCurrent(nullptr, nullptr);
@@ -579,16 +580,16 @@ TEST_F(SceneFrame, DrawSceneDrawsFrameAndReleasesContext) {
 // Without a working rendering context the handlers still run, and draw
 // nothing.
 TEST_F(SceneFrame, HandlersRunWithoutContext) {
-  wglDeleteContext(Scene.SceneContext);
-  Scene.SceneContext = nullptr;
-  Scene.SceneSettings.SpinStepY = 5;
-  EXPECT_EQ(SetUpView(window_, kSize, kSize), 0);
-  EXPECT_EQ(AdvanceScene(window_), 0);
-  EXPECT_EQ(Scene.SpinAngleY, 5u);
+  wglDeleteContext(scene_.SceneContext);
+  scene_.SceneContext = nullptr;
+  scene_.SceneSettings.SpinStepY = 5;
+  EXPECT_EQ(SetUpView(window_, scene_, kSize, kSize), 0);
+  EXPECT_EQ(AdvanceScene(window_, &scene_), 0);
+  EXPECT_EQ(scene_.SpinAngleY, 5u);
   InvalidateRect(window_, nullptr, FALSE);
-  EXPECT_EQ(DrawScene(window_), 0);
+  EXPECT_EQ(DrawScene(window_, scene_), 0);
   EXPECT_EQ(wglGetCurrentContext(), nullptr);
-  EXPECT_EQ(RealizeScenePalette(window_), 0);
+  EXPECT_EQ(RealizeScenePalette(window_, scene_), 0);
 }
 
 // A tick turns the four moving angles by their steps, leaves TiltAngle
@@ -597,18 +598,18 @@ TEST_F(SceneFrame, HandlersRunWithoutContext) {
 TEST_F(SceneFrame, TickAdvancesAnglesAndRepaintsWithoutErasing) {
   UpdateWindow(window_);
   erase_count = 0;
-  Scene.SceneSettings.SpinStepX = 127;
-  Scene.SceneSettings.SpinStepY = -128;
-  Scene.SceneSettings.SpinStepZ = -1;
-  Scene.SceneSettings.OrbitStep = 20;
-  Scene.SpinAngleX = 300, Scene.SpinAngleY = 100, Scene.SpinAngleZ = 0, Scene.OrbitAngle = 350;
-  Scene.TiltAngle = 123;
-  EXPECT_EQ(AdvanceScene(window_), 0);
-  EXPECT_EQ(Scene.SpinAngleX, 67u);
-  EXPECT_EQ(Scene.SpinAngleY, 332u);
-  EXPECT_EQ(Scene.SpinAngleZ, 359u);
-  EXPECT_EQ(Scene.OrbitAngle, 10u);
-  EXPECT_EQ(Scene.TiltAngle, 123);
+  scene_.SceneSettings.SpinStepX = 127;
+  scene_.SceneSettings.SpinStepY = -128;
+  scene_.SceneSettings.SpinStepZ = -1;
+  scene_.SceneSettings.OrbitStep = 20;
+  scene_.SpinAngleX = 300, scene_.SpinAngleY = 100, scene_.SpinAngleZ = 0, scene_.OrbitAngle = 350;
+  scene_.TiltAngle = 123;
+  EXPECT_EQ(AdvanceScene(window_, &scene_), 0);
+  EXPECT_EQ(scene_.SpinAngleX, 67u);
+  EXPECT_EQ(scene_.SpinAngleY, 332u);
+  EXPECT_EQ(scene_.SpinAngleZ, 359u);
+  EXPECT_EQ(scene_.OrbitAngle, 10u);
+  EXPECT_EQ(scene_.TiltAngle, 123);
   RECT update;
   ASSERT_TRUE(GetUpdateRect(window_, &update, FALSE));
   EXPECT_EQ(update.right - update.left, kSize);
@@ -616,14 +617,14 @@ TEST_F(SceneFrame, TickAdvancesAnglesAndRepaintsWithoutErasing) {
   UpdateWindow(window_);
   EXPECT_EQ(erase_count, 0);
 
-  Scene.SceneSettings = {};
-  AdvanceScene(window_);
-  EXPECT_EQ(Scene.SpinAngleX, 67u) << "a step of 0 keeps its angle";
-  EXPECT_EQ(Scene.OrbitAngle, 10u);
+  scene_.SceneSettings = {};
+  AdvanceScene(window_, &scene_);
+  EXPECT_EQ(scene_.SpinAngleX, 67u) << "a step of 0 keeps its angle";
+  EXPECT_EQ(scene_.OrbitAngle, 10u);
   UpdateWindow(window_);
   EXPECT_EQ(erase_count, 0);
 
-  SetUpView(window_, kSize, kSize);
+  SetUpView(window_, scene_, kSize, kSize);
   ASSERT_TRUE(GetUpdateRect(window_, &update, FALSE));
   UpdateWindow(window_);
   EXPECT_EQ(erase_count, 1);
@@ -640,10 +641,10 @@ TEST_F(SceneFrame, SetUpViewSetsProjectionAndState) {
   const double f = 1 / std::tan(scene::kFieldOfView / 2 * kPi / 180);
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-    EXPECT_EQ(SetUpView(window_, c.width, c.height), 0);
+    EXPECT_EQ(SetUpView(window_, scene_, c.width, c.height), 0);
     EXPECT_EQ(wglGetCurrentContext(), nullptr);
     HDC dc = GetDC(window_);
-    wglMakeCurrent(dc, Scene.SceneContext);
+    wglMakeCurrent(dc, scene_.SceneContext);
     double projection[16], modelview[16];
     GLint viewport[4], mode, cull, depth;
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
@@ -687,10 +688,10 @@ TEST_F(SceneFrame, TrueColourDisplayNeedsNoPalette) {
   EXPECT_GE(pfd.cColorBits, 16);
   EXPECT_EQ(CreateScenePalette(dc), nullptr);
   ReleaseDC(window_, dc);
-  EXPECT_EQ(Scene.ScenePalette, nullptr);
+  EXPECT_EQ(scene_.ScenePalette, nullptr);
 
   UpdateWindow(window_);
-  EXPECT_EQ(RealizeScenePalette(window_), 0);
+  EXPECT_EQ(RealizeScenePalette(window_, scene_), 0);
   RECT update;
   EXPECT_FALSE(GetUpdateRect(window_, &update, FALSE)) << "no repaint asked for";
   EXPECT_EQ(wglGetCurrentContext(), nullptr);
@@ -698,7 +699,7 @@ TEST_F(SceneFrame, TrueColourDisplayNeedsNoPalette) {
   // The scene draws without a palette.
   BuildWith(1);
   InvalidateRect(window_, nullptr, FALSE);
-  DrawScene(window_);
+  DrawScene(window_, scene_);
   Render();
   ExpectShows(At(0, 0), 0, "without a palette");
 }

@@ -103,7 +103,7 @@ TEST_F(SceneWindowTest, PicturesOnTheFacesOfTheObject) {
     writer::SaverContent c = Content(k.pictures);
     if (k.clear_slot >= 0) c.pictures[k.clear_slot].clear();
     ASSERT_NE(Open(c), nullptr);
-    Scene.SpinAngleY = k.spin_y;
+    window.state().SpinAngleY = k.spin_y;
     EXPECT_COLOUR(Centre(), k.shows);
     Close();
   }
@@ -119,7 +119,7 @@ TEST_F(SceneWindowTest, CubeOfSixPhonePhotographs) {
   ASSERT_NE(Open(c), nullptr);
   const int32_t bound = TextureSideBound(c.settings, kHostSize, kHostSize);
   EXPECT_LT(bound, 4096) << "below the side of the full picture";
-  for (const PictureSlot &slot : Scene.PictureSlots) {
+  for (const PictureSlot &slot : window.state().PictureSlots) {
     EXPECT_EQ(slot.side, bound);
     EXPECT_NE(slot.texture, 0u);
     EXPECT_EQ(slot.bitmap, nullptr) << "the DIB section goes once uploaded";
@@ -129,7 +129,7 @@ TEST_F(SceneWindowTest, CubeOfSixPhonePhotographs) {
     uint32_t x, y;
   } faces[6] = {{0, 0}, {0, 180}, {0, 90}, {0, 270}, {90, 0}, {270, 0}};
   for (int i = 0; i < 6; i++) {
-    Scene.SpinAngleX = faces[i].x, Scene.SpinAngleY = faces[i].y;
+    window.state().SpinAngleX = faces[i].x, window.state().SpinAngleY = faces[i].y;
     SCOPED_TRACE(testing::Message() << "face " << i);
     EXPECT_COLOUR(Centre(), colours[i]);
   }
@@ -144,9 +144,9 @@ TEST_F(SceneWindowTest, PreviewTexturesAreSmall) {
   c.settings.ExtraCopies = 2;
   ASSERT_NE(Open(c, 152, true, 112), nullptr);
   for (int i = 0; i < 2; i++) {
-    EXPECT_GT(Scene.PictureSlots[i].side, 0);
-    EXPECT_LE(Scene.PictureSlots[i].side, 256);
-    EXPECT_EQ(Scene.PictureSlots[i].side, TextureSideBound(c.settings, 152, 112));
+    EXPECT_GT(window.state().PictureSlots[i].side, 0);
+    EXPECT_LE(window.state().PictureSlots[i].side, 256);
+    EXPECT_EQ(window.state().PictureSlots[i].side, TextureSideBound(c.settings, 152, 112));
   }
   EXPECT_COLOUR(Centre(), kGreen);
 }
@@ -155,12 +155,12 @@ TEST_F(SceneWindowTest, PicturesThatCannotBeShownLeaveTheirFacesBare) {
   writer::SaverContent c = Content({kRed, kGreen});
   c.pictures[0] = "not a JPEG stream at all";  // fails to decode
   ASSERT_NE(Open(c), nullptr);
-  EXPECT_EQ(Scene.PictureSlots[0].side, 0);
-  EXPECT_GT(Scene.PictureSlots[1].side, 0);
+  EXPECT_EQ(window.state().PictureSlots[0].side, 0);
+  EXPECT_GT(window.state().PictureSlots[1].side, 0);
   Rgb bare = Centre();
   EXPECT_FALSE(Near(bare, kRed) || Near(bare, kGreen));
   EXPECT_TRUE(bare.r > 0 || bare.g > 0 || bare.b > 0) << "the lit panel, not the background";
-  Scene.SpinAngleY = 180;
+  window.state().SpinAngleY = 180;
   EXPECT_COLOUR(Centre(), kGreen);
 }
 
@@ -168,16 +168,16 @@ TEST_F(SceneWindowTest, CreationStartsTheSceneAfresh) {
   writer::SaverContent c = Content({kRed});
   c.settings.SpinStepX = 7;
   ASSERT_NE(Open(c), nullptr);
-  EXPECT_EQ(Scene.SpinAngleX, 0u);
-  EXPECT_GE(Scene.TiltAngle, 0);
-  EXPECT_LT(Scene.TiltAngle, 360);
-  EXPECT_NE(Scene.SceneContext, nullptr);
-  EXPECT_EQ(Scene.SceneSettings.SpinStepX, 7);
+  EXPECT_EQ(window.state().SpinAngleX, 0u);
+  EXPECT_GE(window.state().TiltAngle, 0);
+  EXPECT_LT(window.state().TiltAngle, 360);
+  EXPECT_NE(window.state().SceneContext, nullptr);
+  EXPECT_EQ(window.state().SceneSettings.SpinStepX, 7);
   Pump(300);
-  EXPECT_NE(Scene.SpinAngleX, 0u) << "the timer turns the object";
+  EXPECT_NE(window.state().SpinAngleX, 0u) << "the timer turns the object";
   Close();
   ASSERT_NE(Open(c), nullptr);
-  EXPECT_EQ(Scene.SpinAngleX, 0u) << "a new window starts unturned";
+  EXPECT_EQ(window.state().SpinAngleX, 0u) << "a new window starts unturned";
 }
 
 TEST_F(SceneWindowTest, SlowTimerTicksEvery1200Ms) {
@@ -188,10 +188,10 @@ TEST_F(SceneWindowTest, SlowTimerTicksEvery1200Ms) {
     ASSERT_NE(Open(c), nullptr);
     Pump(1500);
     if (slow) {
-      EXPECT_LE(Scene.SpinAngleX, 2u);
-      EXPECT_GE(Scene.SpinAngleX, 1u);
+      EXPECT_LE(window.state().SpinAngleX, 2u);
+      EXPECT_GE(window.state().SpinAngleX, 1u);
     } else {
-      EXPECT_GE(Scene.SpinAngleX, 15u);
+      EXPECT_GE(window.state().SpinAngleX, 15u);
     }
     Close();
   }
@@ -208,7 +208,7 @@ TEST_F(SceneWindowTest, EveryWidthDecodesWithoutAPictureFile) {
   ASSERT_TRUE(CreateDirectoryA(full_name, nullptr));
   for (int width : {300, 319, 320, 400}) {
     ASSERT_NE(Open(Content({kRed}), width), nullptr) << width;
-    EXPECT_GT(Scene.PictureSlots[0].side, 0) << "width " << width;
+    EXPECT_GT(window.state().PictureSlots[0].side, 0) << "width " << width;
     Close();
   }
   WIN32_FIND_DATAA fd;
@@ -250,18 +250,18 @@ TEST_F(SceneWindowTest, SongsOnlyFullScreenWithSoundOn) {
     }
     ASSERT_NE(Open(c, kHostSize, k.preview), nullptr);
     EXPECT_EQ(GetSongList() != nullptr, k.music);
-    EXPECT_EQ(Scene.SongDeviceId != 0, k.music);
+    EXPECT_EQ(window.state().SongDeviceId != 0, k.music);
     if (k.music) {
       // An aborted song starts nothing; a finished one starts the next.
-      const MCIDEVICEID playing = Scene.SongDeviceId;
+      const MCIDEVICEID playing = window.state().SongDeviceId;
       SendMessageA(scene, MM_MCINOTIFY, MCI_NOTIFY_ABORTED, playing);
-      EXPECT_EQ(Scene.SongDeviceId, playing);
+      EXPECT_EQ(window.state().SongDeviceId, playing);
       SendMessageA(scene, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, playing);
-      EXPECT_NE(Scene.SongDeviceId, 0u);
+      EXPECT_NE(window.state().SongDeviceId, 0u);
     }
     Close();
     EXPECT_EQ(GetSongList(), nullptr);
-    EXPECT_EQ(Scene.SongDeviceId, 0u);
+    EXPECT_EQ(window.state().SongDeviceId, 0u);
     fixture::DeleteKeyTree(HKEY_CURRENT_USER, key);
   }
 }

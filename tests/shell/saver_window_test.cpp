@@ -134,13 +134,15 @@ TEST(SaverWindow, BannerEntersFromTheRightFourPixelsATick) {
   EXPECT_TRUE(run.WaitForExit(kEndTimeout));
 }
 
-// The banner is drawn on the screen itself, over any window in its band;
-// without a banner nothing is drawn there. The white patch reaches above
-// the band, where nothing draws over it, to show that it is on top.
-TEST(SaverWindow, BannerDrawsOverTheBandOnlyWhenThereIsOne) {
+// The banner is drawn through the saver window, so a window on top of its
+// band stays as it is, banner or not, while the band beside it shows the
+// text entering from the right. The white patch lies at the band's left
+// and reaches above the band, where nothing draws over it, to show that it
+// is on top.
+TEST(SaverWindow, BannerNeverDrawsOverAWindowOnTop) {
   const int band = harness::BannerLineHeight(kBanner);
-  const int width = 200, above = 10, left = ScreenWidth() - width, top = ScreenHeight() - band;
-  const RECT patch = {left, top - above, ScreenWidth(), ScreenHeight()};
+  const int width = 200, above = 10, top = ScreenHeight() - band;
+  const RECT patch = {0, top - above, width, ScreenHeight()};
   for (const char *banner : {kBanner, ""}) {
     SCOPED_TRACE(std::string("banner \"") + banner + "\"");
     SaverCopy saver(harness::SampleContent(banner));
@@ -150,8 +152,10 @@ TEST(SaverWindow, BannerDrawsOverTheBandOnlyWhenThereIsOne) {
     ASSERT_NE(w, nullptr);
     HWND white = ShowWhitePatch(patch);
     harness::Pump(1500);
-    EXPECT_TRUE(AllWhite(harness::CaptureScreen(left, top - above, width, above)));
-    EXPECT_EQ(AllWhite(harness::CaptureScreen(left, top, width, band)), !banner[0]);
+    EXPECT_TRUE(AllWhite(harness::CaptureScreen(0, top - above, width, above + band)));
+    const int right = ScreenWidth() - width;
+    EXPECT_EQ(LeftmostLight(harness::CaptureScreen(right, top, width, band)) >= 0, banner[0] != 0)
+        << "the text enters at the band's right end";
     EXPECT_TRUE(run.Running()) << "the patch did not take the activation";
     DestroyWindow(white);
     harness::PressKey('Q');

@@ -9,6 +9,7 @@
 #include "settings_info.h"
 #include "settings_key.h"
 #include "texture_bound.h"
+#include "texture_budget.h"
 #include "texture_side.h"
 
 namespace info {
@@ -168,31 +169,33 @@ void PrintPictures(const content::ContentFile &f, uint32_t size, const content::
   fprintf(r->out, "Pictures:%s\n", used ? "" : " none");
   // Each slot's entry and picture first, as far as the file holds entries
   // (the file's end is reported with the fields): which faces show what
-  // follows from all of them.
-  struct Slot {
-    uint32_t offset;
-    PictureInfo picture;
-  };
-  std::vector<Slot> slots;
+  // follows from all of them, and the sides are fitted into the texture
+  // budget together, as the saver fits them.
+  std::array<PictureInfo, content::kPictureSlots> pictures;
+  std::array<uint32_t, content::kPictureSlots> offsets = {};
+  std::array<int32_t, content::kPictureSlots> sides = {};
   std::array<bool, content::kPictureSlots> shows = {};
-  for (int i = 0; i < used; i++) {
+  int read = 0;
+  for (; read < used; read++) {
     bool ok;
-    const uint32_t offset = ReadU32At(f, content::PictureEntryOffset(scene.picture_table, i), &ok);
+    offsets[read] = ReadU32At(f, content::PictureEntryOffset(scene.picture_table, read), &ok);
     if (!ok) break;
-    PictureInfo p;
+    PictureInfo &p = pictures[read];
     p.outcome = PictureInfo::kNoStream;
-    if (offset >= 0x80000000u)
+    if (offsets[read] >= 0x80000000u)
       p.problem = "the offset lies above 2^31, where the saver cannot seek";
-    else if (offset != 0)
-      p = ReadPictureInfo(f, offset, size, FullScreenSideLimit(scene.settings), memory_limit);
-    shows[i] = p.outcome == PictureInfo::kShows || p.outcome == PictureInfo::kDamaged;
-    slots.push_back({offset, p});
+    else if (offsets[read] != 0)
+      p = ReadPictureInfo(f, offsets[read], size, FullScreenSideLimit(scene.settings),
+                          memory_limit);
+    shows[read] = p.outcome == PictureInfo::kShows || p.outcome == PictureInfo::kDamaged;
+    if (shows[read]) sides[read] = FullScreenTextureSide(scene.settings, p.width, p.height);
   }
+  FitTextureBudget(&sides);
   const scene::FacePictures on = scene::PicturesOnFaces(scene.settings.PictureCount, shows);
   const int faces = scene::ShapeOf(scene.settings.PictureCount).face_count;
-  for (int i = 0; i < (int)slots.size(); i++) {
-    const uint32_t offset = slots[i].offset;
-    const PictureInfo &p = slots[i].picture;
+  for (int i = 0; i < read; i++) {
+    const uint32_t offset = offsets[i];
+    const PictureInfo &p = pictures[i];
     fprintf(r->out, "  %d  ", i + 1);
     if (offset == 0)
       fputs("no picture (offset 0)", r->out);
@@ -200,10 +203,7 @@ void PrintPictures(const content::ContentFile &f, uint32_t size, const content::
       fprintf(r->out, "at %u", offset);
     if (p.header_read) fprintf(r->out, ": %s", Kind(p).c_str());
     if (p.length) fprintf(r->out, ", stream of %u bytes", p.length);
-    if (shows[i])
-      fprintf(r->out, "; texture %d x %d full screen at 1920 x 1080",
-              FullScreenTextureSide(scene.settings, p.width, p.height),
-              FullScreenTextureSide(scene.settings, p.width, p.height));
+    if (shows[i]) fprintf(r->out, "; texture %d x %d full screen at 1920 x 1080", sides[i], sides[i]);
     if (!shows[i] && i < faces) {
       if (on[i] >= 0)
         fprintf(r->out, "; face %d shows picture %d instead", i + 1, on[i] + 1);

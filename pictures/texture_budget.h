@@ -1,0 +1,27 @@
+// The memory all of a scene's textures may take together, without Win32,
+// so that the saver, makesaver --info and the benchmark share one rule and
+// it is tested natively.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "saver_data.h"
+
+// Bytes the texture images of one scene may take together, summed over
+// every slot at four bytes a texel: 128 MiB. Six pictures fit at 2048 x
+// 2048 (96 MiB) and two at 4096 x 4096; the scenes of every monitor share
+// these textures, so the budget holds for the whole saver. A 32-bit
+// process keeps room for the decoded pictures, the driver's copies and
+// the rest of the program.
+constexpr uint64_t kTextureBudgetBytes = 128ull << 20;
+
+// The bytes of a square texture image of side pixels.
+constexpr uint64_t TextureBytes(int32_t side) { return side > 0 ? 4ull * side * side : 0; }
+
+// Fits the sides the slots would get (0: no texture) into budget_bytes:
+// while their sum is above it, the largest side (the first of equal ones)
+// drops to the next power of two below it, picture by picture, never below
+// 1. Sides already within the budget stay as they are.
+void FitTextureBudget(std::array<int32_t, content::kPictureSlots> *sides,
+                      uint64_t budget_bytes = kTextureBudgetBytes);
