@@ -23,8 +23,6 @@ using namespace bench;
 
 namespace {
 
-constexpr DWORD kWritePiece = 1 << 20;
-
 bool ReadContent(const std::string &data, content::SceneContent *scene) {
   HFILE file = OpenSaverDataFile(data.c_str());
   if (file == HFILE_ERROR) return false;
@@ -33,21 +31,14 @@ bool ReadContent(const std::string &data, content::SceneContent *scene) {
   return ok != 0;
 }
 
-std::string TemporaryPicturePath(bool preview) {
-  char folder[kPathBuffer], path[kPathBuffer];
-  GetTempPathA(sizeof folder, folder);
-  GetTempFileNameA(folder, preview ? "QVP" : "QVF", 1234, path);
-  return path;
-}
-
 }  // namespace
 
 // The floors: each stage's unavoidable work done alone, in the creation's
 // order on the same pictures at the same scale and side, holding what it
-// holds. Per picture: the library's bare decode to memory at the scale the
-// extraction uses, the writing of those bytes as a file of the BMP's size
-// (by the same path, so the file is replaced as the temporary file is) and
-// one read of it into fresh memory; then per picture one StretchDIBits of
+// holds. Per picture, one after another: the library's bare decode to
+// memory at the scale the extraction uses (the slowest of them, which the
+// scene's workers cannot make shorter, is the decoding's floor); then per
+// picture one StretchDIBits of
 // those rows into a fresh DIB section of the texture's side, one word-wide
 // pass over its alpha bytes and one upload into a texture object. The
 // context these need is made untimed: it is part of the scene without
@@ -55,7 +46,6 @@ std::string TemporaryPicturePath(bool preview) {
 int MeasureFloors(const std::string &data, bool preview, const char *result) {
   content::SceneContent content;
   if (!ReadContent(data, &content)) return 1;
-  const std::string temp = TemporaryPicturePath(preview);
   const int used = content::PictureSlotsUsed(content.settings.PictureCount);
   Host host = OpenHost(preview);
   HWND stage = OpenChild(host, kHostClass);
@@ -70,13 +60,13 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
 
   struct Picture {
     uint32_t width = 0, height = 0;  // as decoded
-    BYTE *rows = nullptr;            // the file's bytes as read
+    unsigned char *rows = nullptr;   // the decoded picture, after its header
     int side = 0;
     HBITMAP bitmap = nullptr;
     void *texels = nullptr;
   };
   std::vector<Picture> pictures(used);
-  double bare = 0, write = 0, read = 0, stretch = 0, alpha = 0, upload = 0;
+  double bare = 0, slowest = 0, stretch = 0, alpha = 0, upload = 0;
   double t;
   for (int i = 0; i < used; i++) {
     Picture &p = pictures[i];
@@ -86,42 +76,14 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
     const int denominator = DecodeScaleDenominator(full_width, full_height, max_side);
     p.width = ScaledSide(full_width, denominator);
     p.height = ScaledSide(full_height, denominator);
-    // The file is replaced before the picture is decoded, as the
-    // extraction does: the replacement waits for what the platform still
-    // writes of the one before.
-    const DWORD bytes = (DWORD)BmpFileSize(p.width, p.height);
+    const size_t bytes = (size_t)BmpFileSize(p.width, p.height);
     t = NowMs();
-    HANDLE f = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    write += NowMs() - t;
-    t = NowMs();
-    unsigned char *decoded = BareDecode(data.c_str(), offset, denominator, bytes);
-    bare += NowMs() - t;
-    if (!decoded) {
-      CloseHandle(f);
-      return 1;
-    }
-    // The decoded rows as the file's bytes, in pieces of 1 MiB: under Wine
-    // one write of the whole file is at times many times slower.
-    DWORD done = 0;
-    t = NowMs();
-    for (DWORD at = 0; at < bytes; at += kWritePiece)
-      WriteFile(f, decoded + at, std::min(kWritePiece, bytes - at), &done, nullptr);
-    CloseHandle(f);
-    write += NowMs() - t;
-    free(decoded);
-    p.rows = (BYTE *)VirtualAlloc(nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+    p.rows = BareDecode(data.c_str(), offset, denominator, bytes);
+    const double decode = NowMs() - t;
     if (!p.rows) return 1;
-    t = NowMs();
-    f = CreateFileA(temp.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ReadFile(f, p.rows, bytes, &done, nullptr);
-    CloseHandle(f);
-    read += NowMs() - t;
+    bare += decode;
+    slowest = std::max(slowest, decode);
   }
-  t = NowMs();
-  DeleteFileA(temp.c_str());
-  write += NowMs() - t;
 
   for (Picture &p : pictures) {
     if (!p.rows) continue;
@@ -147,7 +109,7 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
     stretch += NowMs() - t;
     SelectObject(memory, previous);
     DeleteDC(memory);
-    VirtualFree(p.rows, 0, MEM_RELEASE);
+    free(p.rows);
     p.rows = nullptr;
   }
   for (Picture &p : pictures) {
@@ -174,7 +136,7 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
   ReleaseDC(stage, dc);
   for (Picture &p : pictures)
     if (p.bitmap) DeleteObject(p.bitmap);
-  WriteResult(result, ToFields(FloorTimes{bare, write, read, stretch, alpha, upload}));
+  WriteResult(result, ToFields(FloorTimes{bare, slowest, stretch, alpha, upload}));
   DestroyWindow(host.top);
   return 0;
 }

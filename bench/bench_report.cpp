@@ -12,7 +12,7 @@ void PrintStartupTables(const EmptyStartup &empty, const std::vector<StartupRow>
   printf("Start-up, from the scene window's creation to its first drawn frame (ms), and its "
          "stages as the creation runs them:\n\n| pictures | texture | whole |");
   for (int k = 0; k < kSceneCreationStageCount; k++) printf(" %s |", kSceneCreationStages[k].name);
-  printf(" first frame | rest | sum of floors | whole / floors |\n|---|---:|---:|");
+  printf(" first frame | rest | floor | whole / floor |\n|---|---:|---:|");
   for (int k = 0; k < kSceneCreationStageCount; k++) printf("---:|");
   printf("---:|---:|---:|---:|\n");
   for (bool preview : {false, true}) {
@@ -20,10 +20,10 @@ void PrintStartupTables(const EmptyStartup &empty, const std::vector<StartupRow>
     for (int k = 0; k < kSceneCreationStageCount + 2; k++) printf(" |");
     printf(" %.0f | |\n", empty.Of(preview));
   }
-  auto floor_sum = [&empty](const StartupRow &r) {
-    const FloorTimes &f = r.floors;
-    return empty.Of(r.preview) + f.bare_decode + f.file_write + f.file_read + f.stretch + f.alpha +
-           f.upload;
+  // The floor: the scene without pictures and the slowest single
+  // picture's decode, which no number of processors makes shorter.
+  auto floor_of = [&empty](const StartupRow &r) {
+    return empty.Of(r.preview) + r.floors.slowest_decode;
   };
   for (const StartupRow &r : rows) {
     printf("| %s | %.0f | %.0f |", r.label.c_str(), r.stages.side, r.whole.whole);
@@ -34,19 +34,20 @@ void PrintStartupTables(const EmptyStartup &empty, const std::vector<StartupRow>
     }
     staged += r.stages.first_frame;
     printf(r.stages.first_frame < 10 ? " %.1f |" : " %.0f |", r.stages.first_frame);
-    const double floors = floor_sum(r);
+    const double floors = floor_of(r);
     printf(" %.0f | %.0f | %.2f |\n", r.whole.whole - staged, floors, r.whole.whole / floors);
   }
 
-  printf("\nFloors, each stage's unavoidable work done alone on the same pictures (ms):\n\n");
-  printf("| pictures | bare decode | file write | file read | StretchDIBits | alpha pass | "
-         "upload | scene without pictures | sum |\n");
-  printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  printf("\nFloors, each stage's unavoidable work done alone on the same pictures (ms); the "
+         "floor is the scene without pictures and the slowest decode:\n\n");
+  printf("| pictures | bare decodes, one after another | slowest decode | StretchDIBits | "
+         "alpha pass | upload | scene without pictures | floor |\n");
+  printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const StartupRow &r : rows) {
     const FloorTimes &f = r.floors;
-    printf("| %s | %.0f | %.0f | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f |\n", r.label.c_str(),
-           f.bare_decode, f.file_write, f.file_read, f.stretch, f.alpha, f.upload,
-           empty.Of(r.preview), floor_sum(r));
+    printf("| %s | %.0f | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f |\n", r.label.c_str(),
+           f.bare_decode, f.slowest_decode, f.stretch, f.alpha, f.upload, empty.Of(r.preview),
+           floor_of(r));
   }
 
   printf("\nPeak private memory during start-up (MiB above the process before it):\n\n");

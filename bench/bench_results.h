@@ -24,9 +24,10 @@ struct StartupMemory {
   double before, peak, after, peak_at;
 };
 
-// Each stage's unavoidable work done alone on a start-up's pictures (ms).
+// Each stage's unavoidable work done alone on a start-up's pictures (ms):
+// the bare decodes one after another, and the slowest of them alone.
 struct FloorTimes {
-  double bare_decode, file_write, file_read, stretch, alpha, upload;
+  double bare_decode, slowest_decode, stretch, alpha, upload;
 };
 
 // The steady cost of one frame of a scene (ms), with the texture side its

@@ -12,7 +12,7 @@
 //
 // PHOTO_FOLDER holds photo-<size>-<1..6>.jpg for the sizes 05mp, 2mp, 12mp,
 // 24mp and 48mp (scripts/bench makes them); TEMP_FOLDER becomes the
-// temporary folder, where the temporary picture file goes. The whole
+// temporary folder (the scene writes nothing there). The whole
 // start-up and the memory are measured by bench_probe (beside this
 // program; PROBE is an earlier build's), each run a fresh process, as a
 // saver starts in one: the first rendering context of a process also loads
