@@ -21,6 +21,14 @@ std::string ReadText(const ContentFile &f, uint32_t offset, uint32_t n) {
   return text;
 }
 
+uint32_t ReadAtMemory(void *file, uint32_t offset, void *buffer, uint32_t size) {
+  const std::string &bytes = *(const std::string *)file;
+  if (offset >= bytes.size()) return 0;
+  const size_t n = bytes.size() - offset < size ? bytes.size() - offset : size;
+  memcpy(buffer, bytes.data() + offset, n);
+  return (uint32_t)n;
+}
+
 }  // namespace
 
 std::string ReadBannerText(const ContentFile &f) {
@@ -69,6 +77,10 @@ int ReadDialogTexts(const ContentFile &f, std::string *title, std::string *descr
   uint32_t m = ReadU16(f, LayoutForTexts(n, 0).description_length, &ok);
   if (ok) *description = ReadText(f, LayoutForTexts(n, m).description, m);
   return 1;
+}
+
+ContentFile MemoryContentFile(const std::string *bytes) {
+  return {(void *)bytes, ReadAtMemory};
 }
 
 }  // namespace content

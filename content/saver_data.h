@@ -38,6 +38,11 @@ struct ContentFile {
   ReadAtFn read_at;
 };
 
+// A content file held in memory (the authoring window's laid-out saver, the
+// tests' and fuzzers' inputs): reads give what lies at the offset, short at
+// the end. bytes must outlive the ContentFile.
+ContentFile MemoryContentFile(const std::string *bytes);
+
 // The nine one-byte scene settings, in file order.
 struct SceneSettings {
   int8_t PictureCount;

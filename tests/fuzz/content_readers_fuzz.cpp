@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "memory_content_file.h"
 #include "saver_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -12,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // an authoring area the readers never look at.
   std::string file(content::kBannerOffset, '\0');
   file.append((const char *)data, size);
-  content::ContentFile f = MemoryContentFile(&file);
+  content::ContentFile f = content::MemoryContentFile(&file);
 
   std::string banner = content::ReadBannerText(f);
   if (banner.size() > content::kBannerSize) __builtin_trap();

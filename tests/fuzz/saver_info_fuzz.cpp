@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "memory_content_file.h"
 #include "saver_info.h"
 
 namespace {
@@ -24,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string file(content::kBannerOffset, '\0');
   file.append((const char *)data, size);
   const int code =
-      info::PrintSaverInfo(MemoryContentFile(&file), (uint32_t)file.size(), "fuzz.dat", out, kMemoryLimit);
+      info::PrintSaverInfo(content::MemoryContentFile(&file), (uint32_t)file.size(), "fuzz.dat", out, kMemoryLimit);
   if (code != info::kShowsAsExpected && code != info::kSomethingWillNotShow) __builtin_trap();
   return 0;
 }

@@ -8,7 +8,6 @@
 
 #include <windows.h>
 #include <GL/gl.h>
-#include <psapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -132,26 +131,13 @@ class SceneCreationTest : public testing::Test {
 // after round, handles, GDI objects and memory stay where they were.
 TEST_F(SceneCreationTest, DestroyedAtAnyStageLeavesNothingRunning) {
   ASSERT_TRUE(fixture::WriteSaverData(host.data_path, SixLarge()));
-  auto measure = [](DWORD *gdi, DWORD *handles, SIZE_T *memory) {
-    PROCESS_MEMORY_COUNTERS pmc = {};
-    pmc.cb = sizeof pmc;
-    GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-    *memory = pmc.PagefileUsage;
-    HPEN pen = CreatePen(PS_SOLID, 1, 0);
-    *gdi = (DWORD)((UINT_PTR)pen & 0xFFFF);
-    DeleteObject(pen);
-    HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    *handles = (DWORD)(UINT_PTR)event / 4;
-    CloseHandle(event);
-  };
   // The driver's first context starts threads the process keeps.
   ASSERT_NE(Open(), nullptr);
   Close();
   const int first = StageIndex("decode");
-  DWORD gdi0 = 0, handles0 = 0, gdi1, handles1;
-  SIZE_T memory0 = 0, memory1;
+  fixture::ResourceUse before = {};
   for (int round = 0; round < 4; round++) {
-    if (round == 1) measure(&gdi0, &handles0, &memory0);  // the first round settles caches
+    if (round == 1) before = fixture::MeasureResourceUse();  // the first round settles caches
     for (int stage = first; stage < kSceneCreationStageCount; stage++) {
       SCOPED_TRACE(testing::Message() << "destroyed after " << kSceneCreationStages[stage].name);
       destroy_after = stage;
@@ -162,10 +148,11 @@ TEST_F(SceneCreationTest, DestroyedAtAnyStageLeavesNothingRunning) {
       Close();
     }
   }
-  measure(&gdi1, &handles1, &memory1);
-  EXPECT_LE(gdi1, gdi0 + 20) << gdi0 << " GDI objects before";
-  EXPECT_LE(handles1, handles0 + 20);
-  EXPECT_LE(memory1, memory0 + 4 * 1024 * 1024) << "private bytes grew by " << (memory1 - memory0);
+  const fixture::ResourceUse after = fixture::MeasureResourceUse();
+  EXPECT_LE(after.gdi, before.gdi + 20) << before.gdi << " GDI objects before";
+  EXPECT_LE(after.handles, before.handles + 20);
+  EXPECT_LE(after.memory, before.memory + 4 * 1024 * 1024)
+      << "private bytes grew by " << (after.memory - before.memory);
 
   destroy_after = -1;
   ASSERT_NE(Open(), nullptr) << "and the next window is made as ever";

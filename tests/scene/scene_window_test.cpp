@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <cstdint>
 #include <string>
@@ -274,41 +273,25 @@ TEST_F(SceneWindowTest, RepeatedLifetimesLeaveNothingBehind) {
   // would pass the bound many times over.
   writer::SaverContent c = Content({kRed, kGreen, kBlue, kRed, kGreen, kBlue});
   for (std::string &p : c.pictures) p = fixture::SolidJpeg(512, 512, kBlue);
-  // Wine counts neither GDI objects nor handles for a process, so each is
-  // probed by the slot a new one takes: the tables hand out freed slots
-  // first, and only leaked ones push a new object further up.
-  auto measure = [](DWORD *gdi, DWORD *handles, SIZE_T *memory) {
-    PROCESS_MEMORY_COUNTERS pmc = {};
-    pmc.cb = sizeof pmc;
-    GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-    *memory = pmc.PagefileUsage;
-    HPEN pen = CreatePen(PS_SOLID, 1, 0);
-    *gdi = (DWORD)((UINT_PTR)pen & 0xFFFF);
-    DeleteObject(pen);
-    HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    *handles = (DWORD)(UINT_PTR)event / 4;
-    CloseHandle(event);
-  };
   for (int i = 0; i < 5; i++) {  // settle caches first
     ASSERT_NE(Open(c), nullptr);
     Close();
   }
-  DWORD gdi0, handles0, gdi1, handles1;
-  SIZE_T memory0, memory1;
-  measure(&gdi0, &handles0, &memory0);
+  const fixture::ResourceUse before = fixture::MeasureResourceUse();
   const int threads0 = scene_test::ThreadsOfThisProcess();
   for (int i = 0; i < 100; i++) {
     ASSERT_NE(Open(c), nullptr);
     Pump(10);
     Close();
   }
-  measure(&gdi1, &handles1, &memory1);
+  const fixture::ResourceUse after = fixture::MeasureResourceUse();
   EXPECT_EQ(scene_test::ThreadsOfThisProcess(), threads0) << "threads left running";
   // A handle kept by every window would add 100; the platform's own caches
   // move the probes by a few.
-  EXPECT_LE(gdi1, gdi0 + 20) << gdi0 << " GDI objects before";
-  EXPECT_LE(handles1, handles0 + 20);
-  EXPECT_LE(memory1, memory0 + 4 * 1024 * 1024) << "private bytes grew by " << (memory1 - memory0);
+  EXPECT_LE(after.gdi, before.gdi + 20) << before.gdi << " GDI objects before";
+  EXPECT_LE(after.handles, before.handles + 20);
+  EXPECT_LE(after.memory, before.memory + 4 * 1024 * 1024)
+      << "private bytes grew by " << (after.memory - before.memory);
   WIN32_FIND_DATAA fd;
   HANDLE h = FindFirstFileA((temp / "*.TMP").c_str(), &fd);
   EXPECT_EQ(h, INVALID_HANDLE_VALUE) << "a temporary file is left: " << fd.cFileName;

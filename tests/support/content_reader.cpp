@@ -10,14 +10,6 @@
 namespace fixture {
 namespace {
 
-uint32_t ReadAtMemory(void *file, uint32_t offset, void *buffer, uint32_t size) {
-  const std::string &s = *(const std::string *)file;
-  if (offset >= s.size()) return 0;
-  uint32_t n = (uint32_t)(s.size() - offset) < size ? (uint32_t)(s.size() - offset) : size;
-  memcpy(buffer, s.data() + offset, n);
-  return n;
-}
-
 ReadBack ReadWith(const content::ContentFile &f) {
   ReadBack r;
   r.scene_ok = content::ReadSceneContent(f, &r.scene);
@@ -27,10 +19,6 @@ ReadBack ReadWith(const content::ContentFile &f) {
 }
 
 }  // namespace
-
-content::ContentFile MemoryContentFile(const std::string *bytes) {
-  return {(void *)bytes, ReadAtMemory};
-}
 
 ReadBack ReadContentBytes(const std::string &bytes) {
 #ifdef _WIN32
@@ -43,7 +31,7 @@ ReadBack ReadContentBytes(const std::string &bytes) {
   _lclose(file);
   return r;
 #else
-  return ReadWith(MemoryContentFile(&bytes));
+  return ReadWith(content::MemoryContentFile(&bytes));
 #endif
 }
 

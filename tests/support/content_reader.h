@@ -18,7 +18,6 @@ struct ReadBack {
 
 ReadBack ReadContentBytes(const std::string &bytes);
 
-// A ContentFile over a block of memory.
-content::ContentFile MemoryContentFile(const std::string *bytes);
+using content::MemoryContentFile;
 
 }  // namespace fixture

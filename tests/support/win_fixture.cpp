@@ -1,5 +1,7 @@
 #include "win_fixture.h"
 
+#include <psapi.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -113,6 +115,21 @@ int RunProcess(const std::string &command_line, DWORD timeout_ms, const std::str
   }
   CloseHandle(pi.hProcess);
   return code;
+}
+
+ResourceUse MeasureResourceUse() {
+  ResourceUse use = {};
+  PROCESS_MEMORY_COUNTERS pmc = {};
+  pmc.cb = sizeof pmc;
+  GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
+  use.memory = pmc.PagefileUsage;
+  HPEN pen = CreatePen(PS_SOLID, 1, 0);
+  use.gdi = (DWORD)((UINT_PTR)pen & 0xFFFF);
+  DeleteObject(pen);
+  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  use.handles = (DWORD)(UINT_PTR)event / 4;
+  CloseHandle(event);
+  return use;
 }
 
 }  // namespace fixture

@@ -58,4 +58,15 @@ void DeleteKeyTree(HKEY root, const std::string &path);
 int RunProcess(const std::string &command_line, DWORD timeout_ms,
                const std::string &folder = std::string());
 
+// What a scene's lifetimes could leak in this process: its private memory,
+// and GDI objects and handles. Wine counts neither GDI objects nor handles
+// for a process, so each is probed by the slot a new one takes: the tables
+// hand out freed slots first, and only leaked ones push a new object
+// further up.
+struct ResourceUse {
+  DWORD gdi, handles;
+  SIZE_T memory;
+};
+ResourceUse MeasureResourceUse();
+
 }  // namespace fixture

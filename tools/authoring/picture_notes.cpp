@@ -10,14 +10,6 @@
 namespace authoring {
 namespace {
 
-uint32_t ReadAtBytes(void *file, uint32_t offset, void *buffer, uint32_t size) {
-  const std::string &bytes = *(const std::string *)file;
-  if (offset >= bytes.size()) return 0;
-  const size_t n = bytes.size() - offset < size ? bytes.size() - offset : size;
-  memcpy(buffer, bytes.data() + offset, n);
-  return (uint32_t)n;
-}
-
 // The faces' names in the order of the scene's face tables, where face i
 // shows the picture of slot i.
 constexpr const char *kPanelFaceNames[] = {"front", "back"};
@@ -34,7 +26,7 @@ static_assert(std::size(kPanelFaceNames) == std::size(scene::kPanelFaces) &&
 SaverNotes CheckSaverContent(const writer::SaverContent &c, FILE *scratch) {
   SaverNotes notes;
   const std::string bytes = writer::LayOutSaverData(c);
-  const content::ContentFile f = {(void *)&bytes, ReadAtBytes};
+  const content::ContentFile f = content::MemoryContentFile(&bytes);
   rewind(scratch);
   info::PrintSaverInfo(f, (uint32_t)bytes.size(), "", scratch);
   fflush(scratch);

@@ -7,21 +7,10 @@
 #include "saver_data.h"
 
 namespace authoring {
-namespace {
-
-uint32_t ReadAtBytes(void *file, uint32_t offset, void *buffer, uint32_t size) {
-  const std::string &bytes = *(const std::string *)file;
-  if (offset >= bytes.size()) return 0;
-  const size_t n = bytes.size() - offset < size ? bytes.size() - offset : size;
-  memcpy(buffer, bytes.data() + offset, n);
-  return (uint32_t)n;
-}
-
-}  // namespace
 
 std::string ReadSaverChoices(const std::string &bytes, const std::string &name,
                              const std::string &label, maker::MakerRequest *r) {
-  const content::ContentFile f = {(void *)&bytes, ReadAtBytes};
+  const content::ContentFile f = content::MemoryContentFile(&bytes);
   content::SceneContent scene;
   if (!content::ReadSceneContent(f, &scene)) return "it ends before the scene settings";
   std::string title, description;
