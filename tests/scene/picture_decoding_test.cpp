@@ -5,29 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <string>
 
 #include "jpeg_fixture.h"
 #include "picture_decoding.h"
+#include "scene_host.h"
 #include "win_fixture.h"
 
 namespace {
 
 // No side given for any slot: every picture decodes at full size.
 const std::array<int32_t, content::kPictureSlots> kFullSize = {};
-
-int Threads() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 entry;
-  entry.dwSize = sizeof entry;
-  int count = 0;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-    if (entry.th32OwnerProcessID == GetCurrentProcessId()) count++;
-  CloseHandle(snapshot);
-  return count;
-}
 
 // A file of streams back to back, each slot's picture of its own width, so
 // that a picture tells which slot it was decoded for: slot 2 has none, slot
@@ -59,14 +48,14 @@ TEST(PictureDecoding, EachSlotGetsItsOwnPictureAtAnyBudget) {
                {"a budget for one picture at a time", 1}};
   for (const auto &k : cases) {
     SCOPED_TRACE(k.what);
-    const int threads = Threads();
+    const int threads = scene_test::ThreadsOfThisProcess();
     PictureDecoding d = {};
     StartPictureDecoding(&d, s.path.c_str(), s.offsets, content::kPictureSlots, kFullSize,
                          k.budget);
     std::array<HGLOBAL, content::kPictureSlots> pictures;
     CollectDecodedPictures(&d, &pictures);
     EndPictureDecoding(&d);
-    EXPECT_EQ(Threads(), threads) << "a worker is left running";
+    EXPECT_EQ(scene_test::ThreadsOfThisProcess(), threads) << "a worker is left running";
     for (int slot = 0; slot < content::kPictureSlots; slot++) {
       if (slot == 2 || slot == 4) {
         EXPECT_EQ(pictures[slot], nullptr) << "slot " << slot;
@@ -85,7 +74,7 @@ TEST(PictureDecoding, EachSlotGetsItsOwnPictureAtAnyBudget) {
 // has ended when EndPictureDecoding returns, and the pictures are freed.
 TEST(PictureDecoding, EndingStopsEveryWorker) {
   Streams s;
-  const int threads = Threads();
+  const int threads = scene_test::ThreadsOfThisProcess();
   MEMORYSTATUS before;
   GlobalMemoryStatus(&before);
   for (int round = 0; round < 20; round++) {
@@ -94,7 +83,7 @@ TEST(PictureDecoding, EndingStopsEveryWorker) {
                          PictureDecodingBudget());
     if (round % 2) Sleep(20);  // some pictures done, some decoding
     EndPictureDecoding(&d);
-    EXPECT_EQ(Threads(), threads) << "round " << round;
+    EXPECT_EQ(scene_test::ThreadsOfThisProcess(), threads) << "round " << round;
   }
   MEMORYSTATUS after;
   GlobalMemoryStatus(&after);
