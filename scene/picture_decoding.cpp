@@ -14,10 +14,10 @@ constexpr uint64_t kBudgetShare = 2;
 
 // What the stretches that run at once may hold together beyond their
 // pictures: GDI's copy of the source in the texture image's format and the
-// image itself. The 512-pixel images of a full-HD screen stretch four to
-// six at once; larger ones fewer, those of a 4K screen (2048 pixels, from
-// pictures of some 4000 x 3000) one at a time, as before.
-constexpr uint64_t kStretchBudget = 16u << 20;
+// image itself. Small pictures stretch all at once; those of a 4K screen
+// (a 2048-pixel image from a picture of some 4000 x 3000) one at a time, so
+// that the peak stays what one stretch after another held.
+constexpr uint64_t kStretchBudget = 64u << 20;
 
 // What one stretch holds beyond its picture, by the same measure.
 uint64_t StretchBytes(PackedDib picture, int32_t side_bound) {
