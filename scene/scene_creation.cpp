@@ -7,6 +7,7 @@
 
 #include "geometry.h"
 #include "jpeg_size.h"
+#include "opengl_driver.h"
 #include "packed_dib.h"
 #include "picture_decoding.h"
 #include "palette.h"
@@ -115,13 +116,15 @@ int LoadPicturesStage(SceneCreation *c) {
 }
 
 // The pixel format, the palette and the SceneContext, left current; and
-// the largest texture side. Where the implementation's limit is below the
+// the largest texture side. The driver's early load, where the program
+// began one, has ended first. Where the implementation's limit is below the
 // window's bound the pictures, decoded for the bound, still get the side the
 // limit gives, as they would decoded for the limit. A later window of a
 // group asks to share the first one's texture objects and object list
 // before its new context holds any object of its own.
 int MakeContextStage(SceneCreation *c) {
   SceneState *scene = c->scene;
+  AwaitOpenGLDriverLoad();
   c->dc = GetDC(c->window);
   ChooseScenePixelFormat(c->dc);
   scene->ScenePalette = CreateScenePalette(c->dc);

@@ -16,6 +16,18 @@ bool IsSkipped(char ch) { return ch == ' ' || ch == '\t' || ch == '-' || ch == '
 
 }  // namespace
 
+const char *SaverArguments(const char *command_line) {
+  const char *p = command_line ? command_line : "";
+  if (*p == '"') {
+    p++;
+    while (*p && *p != '"') p++;
+    if (*p) p++;
+  } else {
+    while (*p && *p != ' ' && *p != '\t') p++;
+  }
+  return p;
+}
+
 SaverCommand ParseSaverCommandLine(const char *args) {
   SaverCommand cmd = {SaverMode::Configure, false, 0};
   const char *p = args ? args : "";

@@ -18,6 +18,9 @@ struct SaverCommand {
   uint32_t window;
 };
 
+// The command line after the program's own name, quoted or not.
+const char *SaverArguments(const char *command_line);
+
 // Blanks, '-' and '/' are skipped; the first letter, in either case,
 // decides. A handle may follow after blanks or a ':'. A number too large
 // for 32 bits is no handle.

@@ -6,19 +6,6 @@
 
 namespace {
 
-// The command line after the program's own name, quoted or not.
-const char *Arguments() {
-  const char *p = GetCommandLineA();
-  if (*p == '"') {
-    p++;
-    while (*p && *p != '"') p++;
-    if (*p) p++;
-  } else {
-    while (*p && *p != ' ' && *p != '\t') p++;
-  }
-  return p;
-}
-
 int RunConfiguration(HINSTANCE instance, HWND owner) {
   if (!RegisterDialogClasses(instance)) return 0;
   return (int)DialogBoxParamA(instance, MAKEINTRESOURCEA(kConfigureDialogId), owner,
@@ -28,7 +15,7 @@ int RunConfiguration(HINSTANCE instance, HWND owner) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  const SaverCommand cmd = ParseSaverCommandLine(Arguments());
+  const SaverCommand cmd = ParseSaverCommandLine(SaverArguments(GetCommandLineA()));
   const HWND window = (HWND)(UINT_PTR)cmd.window;
   // A handle that names no window ends the program quietly where the mode
   // uses one; a full-screen run uses none, so a number after 's' changes

@@ -1,8 +1,9 @@
 // The scene window's creation while its pictures decode on worker threads:
 // a window destroyed after any stage, as when the focus goes at that moment,
 // leaves no worker running and nothing held; a texture limit below the
-// window's bound still gives the side that limit gives; and without a
-// context no picture is kept or waited for. The window runs the scene's own
+// window's bound still gives the side that limit gives; without a context
+// no picture is kept or waited for; and the context waits for the driver's
+// early load. The window runs the scene's own
 // stages, with a test's step after each.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "jpeg_fixture.h"
+#include "opengl_driver.h"
 #include "scene_creation.h"
 #include "scene_host.h"
 #include "scene_state.h"
@@ -214,6 +216,28 @@ TEST_F(SceneCreationTest, NoTextureNoPictures) {
   printf("created in %lu ms with the pictures, %lu ms without a limit\n",
          (unsigned long)with_pictures, (unsigned long)without);
   EXPECT_LT(without * 2, with_pictures) << "the decoding was waited for";
+}
+
+// The OpenGL driver's load begun as the saver program begins it, just
+// before its window: the context stage waits for the load, so a window made
+// meanwhile shows all its pictures and, once made, leaves no load running;
+// awaiting again, or with none begun, returns at once.
+TEST_F(SceneCreationTest, ContextWaitsForTheDriversLoad) {
+  ASSERT_TRUE(fixture::WriteSaverData(host.data_path, SixLarge()));
+  ASSERT_NE(Open(), nullptr);  // the driver's first context starts threads the process keeps
+  Close();
+  for (int round = 0; round < 3; round++) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const int threads = ThreadsOfThisProcess();
+    StartOpenGLDriverLoad();
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(ThreadsOfThisProcess(), threads) << "the load is left running";
+    for (const PictureSlot &slot : State().PictureSlots) EXPECT_GT(slot.side, 0);
+    const DWORD start = GetTickCount();
+    AwaitOpenGLDriverLoad();
+    EXPECT_LT(GetTickCount() - start, 50u) << "nothing was left to wait for";
+    Close();
+  }
 }
 
 }  // namespace

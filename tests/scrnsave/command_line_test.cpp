@@ -44,4 +44,22 @@ TEST(SaverCommandLine, FirstLetterDecides) {
   EXPECT_EQ(ParseSaverCommandLine(nullptr).mode, SaverMode::Configure);
 }
 
+// The program's own name is skipped as Windows writes it: quoted where its
+// path has blanks (which then do not end it), bare otherwise.
+TEST(SaverCommandLine, ArgumentsFollowTheProgramName) {
+  const struct {
+    const char *line, *args;
+  } cases[] = {
+      {"\"C:\\Program Files\\My Saver.scr\" /p 1234", " /p 1234"},
+      {"\"C:\\My Saver.scr\"/s", "/s"},
+      {"C:\\WINDOWS\\SAVER.SCR /c:77", " /c:77"},
+      {"SAVER.SCR\t/s", "\t/s"},
+      {"SAVER.SCR", ""},
+      {"\"C:\\never closed /s", ""},
+      {"", ""},
+  };
+  for (const auto &k : cases) EXPECT_STREQ(SaverArguments(k.line), k.args) << k.line;
+  EXPECT_STREQ(SaverArguments(nullptr), "");
+}
+
 }  // namespace
