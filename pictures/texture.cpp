@@ -5,11 +5,18 @@
 int MakeTexture(HWND window, HPALETTE palette, int32_t side_bound, PackedDib *picture, int *side,
                 HBITMAP *bitmap, void **pixels) {
   if (!*picture) return 0;
-  const BITMAPINFOHEADER *info = (const BITMAPINFOHEADER *)*picture;
   // Without a current context nothing is read and the limit stays 0.
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
-  *side = TextureSide(info->biWidth, info->biHeight, limit < side_bound ? limit : side_bound);
+  return MakeTextureImage(window, palette, limit < side_bound ? limit : side_bound, picture, side,
+                          bitmap, pixels);
+}
+
+int MakeTextureImage(HWND window, HPALETTE palette, int32_t side_bound, PackedDib *picture,
+                     int *side, HBITMAP *bitmap, void **pixels) {
+  if (!*picture) return 0;
+  const BITMAPINFOHEADER *info = (const BITMAPINFOHEADER *)*picture;
+  *side = TextureSide(info->biWidth, info->biHeight, side_bound);
 
   BITMAPINFO square = {};
   square.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -19,9 +26,11 @@ int MakeTexture(HWND window, HPALETTE palette, int32_t side_bound, PackedDib *pi
   square.bmiHeader.biBitCount = 32;
   square.bmiHeader.biCompression = BI_RGB;
 
-  HDC window_dc = GetDC(window);
+  // Without a window the memory device context is the screen's kind; the
+  // DIB section's own format decides every pixel either way.
+  HDC window_dc = window ? GetDC(window) : nullptr;
   HDC memory_dc = CreateCompatibleDC(window_dc);
-  ReleaseDC(window, window_dc);
+  if (window_dc) ReleaseDC(window, window_dc);
 
   if (*bitmap) {
     DeleteObject(*bitmap);

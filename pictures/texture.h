@@ -26,3 +26,10 @@
 // so that nothing can read or upload missing pixels.
 int MakeTexture(HWND window, HPALETTE palette, int32_t side_bound, PackedDib *picture, int *side,
                 HBITMAP *bitmap, void **pixels);
+
+// MakeTexture without a rendering context, on any thread: side_bound is the
+// largest side the image may get, the implementation's limit already
+// counted in (MakeTexture gives it the smaller of that limit and its own
+// bound). Everything else is as for MakeTexture, byte for byte.
+int MakeTextureImage(HWND window, HPALETTE palette, int32_t side_bound, PackedDib *picture,
+                     int *side, HBITMAP *bitmap, void **pixels);

@@ -102,14 +102,20 @@ int StartSongStage(SceneCreation *c) {
 }
 
 // Every decoded picture into its slot, in slot order; a picture that
-// failed leaves its slot empty. Without a context (or a limit of 0) no
-// texture can be made: the pictures stop decoding and every slot stays
-// empty.
+// failed leaves its slot empty. Now that the limit is known, the workers
+// stretch the pictures into their texture images side by side, as the
+// stretch stage would one after another; where a palette is to be
+// realized in them (an 8-bit display), the stretch stage does it on this
+// thread. Without a context (or a limit of 0) no texture can be made: the
+// pictures stop decoding and every slot stays empty.
 int LoadPicturesStage(SceneCreation *c) {
-  std::array<HGLOBAL, content::kPictureSlots> pictures = {};
-  if (c->first && c->max_side > 0) CollectDecodedPictures(&c->decoding, &pictures);
+  if (c->first && c->max_side > 0) {
+    std::array<int32_t, content::kPictureSlots> sides = {};
+    for (size_t i = 0; i < sides.size() && !c->scene->ScenePalette; i++)
+      sides[i] = c->slot_sides[i] < c->max_side ? c->slot_sides[i] : c->max_side;
+    CollectStretchedPictures(&c->decoding, c->window, sides, &c->scene->PictureSlots);
+  }
   EndPictureDecoding(&c->decoding);
-  for (size_t i = 0; i < pictures.size(); i++) c->scene->PictureSlots[i].picture = pictures[i];
   _lclose(c->file);
   c->file = HFILE_ERROR;
   return 1;
@@ -143,6 +149,7 @@ int MakeContextStage(SceneCreation *c) {
   return 1;
 }
 
+// The pictures the workers did not stretch.
 int StretchStage(SceneCreation *c) {
   for (int i = 0; i < content::kPictureSlots; i++) {
     PictureSlot &slot = c->scene->PictureSlots[i];

@@ -273,7 +273,11 @@ TEST_F(SceneWindowTest, RepeatedLifetimesLeaveNothingBehind) {
   // would pass the bound many times over.
   writer::SaverContent c = Content({kRed, kGreen, kBlue, kRed, kGreen, kBlue});
   for (std::string &p : c.pictures) p = fixture::SolidJpeg(512, 512, kBlue);
-  for (int i = 0; i < 5; i++) {  // settle caches first
+  // Settle caches first. Under Wine the workers' GDI calls (they stretch
+  // the pictures) run in its Unix-side libraries, whose allocator gives
+  // each new thread an arena of its own: for some thirty windows the arenas
+  // grow by up to 256 KiB a window, then hold still however many follow.
+  for (int i = 0; i < 40; i++) {
     ASSERT_NE(Open(c), nullptr);
     Close();
   }
