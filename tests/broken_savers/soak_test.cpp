@@ -11,6 +11,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -52,18 +53,66 @@ DWORD SoakSeconds() {
   return seconds > 0 ? (DWORD)seconds : 60;
 }
 
-// What the system's process list tells of one process. Wine reports no GDI
-// objects or handles of another process through GetGuiResources and
+using QuerySystemFn = NTSTATUS(NTAPI *)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+using QueryObjectFn = NTSTATUS(NTAPI *)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+
+QuerySystemFn QuerySystem() {
+  static const auto query = (QuerySystemFn)(void *)GetProcAddress(GetModuleHandleA("ntdll.dll"),
+                                                                     "NtQuerySystemInformation");
+  return query;
+}
+
+// The system's list of every process's open handles, one entry a handle.
+// Wine's process list gives as a process's handle count the size of its
+// handle table, which doubles whenever every slot is taken and never
+// shrinks: one moment with more handles open than ever before (a song's
+// device starting its threads while the pictures decode) raises it for the
+// rest of the run, and it reads 128 where the list holds 56. The list's
+// entries of a process are the handles it holds now, which a handle left
+// behind adds to and a past peak does not. Reading it opens nothing in the
+// process looked at.
+class HandleList {
+ public:
+  bool Read() {
+    constexpr NTSTATUS kLengthMismatch = (NTSTATUS)0xC0000004;
+    if (!QuerySystem()) return false;
+    for (size_t size = 1 << 16; size <= (64u << 20); size *= 2) {
+      if (bytes_.size() < size) bytes_.resize(size);
+      ULONG needed = 0;
+      const NTSTATUS status = QuerySystem()(SystemHandleInformation, bytes_.data(),
+                                            (ULONG)bytes_.size(), &needed);
+      if (status == 0) return Count() <= (bytes_.size() - kHeader) / sizeof(SYSTEM_HANDLE_ENTRY);
+      if (status != kLengthMismatch) return false;
+    }
+    return false;
+  }
+  ULONG Count() const {
+    return bytes_.size() < kHeader ? 0 : ((const SYSTEM_HANDLE_INFORMATION *)bytes_.data())->Count;
+  }
+  const SYSTEM_HANDLE_ENTRY &Entry(ULONG i) const {
+    return ((const SYSTEM_HANDLE_INFORMATION *)bytes_.data())->Handle[i];
+  }
+  ULONG HandlesOf(DWORD pid) const {
+    ULONG n = 0;
+    for (ULONG i = 0; i < Count(); i++) n += Entry(i).OwnerPid == pid;
+    return n;
+  }
+
+ private:
+  static constexpr size_t kHeader = offsetof(SYSTEM_HANDLE_INFORMATION, Handle);
+  std::vector<char> bytes_;
+};
+
+// What the system tells of one process. Wine reports no GDI objects or
+// handles of another process through GetGuiResources and
 // GetProcessHandleCount, and GetProcessMemoryInfo gives zeros for one; the
-// process list carries the kernel's own handle and thread counts and the
-// memory counters. Private memory is PagefileUsage.
+// process list carries the kernel's own thread count and the memory
+// counters (private memory is PagefileUsage), the handle list its handles.
 struct Usage {
   SIZE_T private_bytes = 0, virtual_bytes = 0;
   ULONG handles = 0, threads = 0;
   int windows = 0;  // top-level windows of the process and all their children
 };
-
-using QuerySystemFn = NTSTATUS(NTAPI *)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
 
 BOOL CALLBACK CountChild(HWND, LPARAM lp) {
   ++*(int *)lp;
@@ -87,18 +136,18 @@ BOOL CALLBACK CountTop(HWND window, LPARAM lp) {
 }
 
 bool Measure(DWORD pid, Usage *u) {
-  static const auto query = (QuerySystemFn)(void *)GetProcAddress(GetModuleHandleA("ntdll.dll"),
-                                                                     "NtQuerySystemInformation");
-  if (!query) return false;
+  HandleList handles;
+  if (!QuerySystem() || !handles.Read()) return false;
   std::vector<char> list(1 << 20);
   ULONG size = 0;
-  if (query(SystemProcessInformation, list.data(), (ULONG)list.size(), &size) != 0) return false;
+  if (QuerySystem()(SystemProcessInformation, list.data(), (ULONG)list.size(), &size) != 0)
+    return false;
   for (size_t at = 0;;) {
     const auto *p = (const SYSTEM_PROCESS_INFORMATION *)&list[at];
     if ((DWORD)(UINT_PTR)p->UniqueProcessId == pid) {
       u->private_bytes = p->VirtualMemoryCounters.PagefileUsage;
       u->virtual_bytes = p->VirtualMemoryCounters.VirtualSize;
-      u->handles = p->HandleCount;
+      u->handles = handles.HandlesOf(pid);
       u->threads = p->NumberOfThreads;
       WindowCount count = {pid, 0};
       EnumWindows(CountTop, (LPARAM)&count);
@@ -125,29 +174,42 @@ std::vector<std::string> FilesIn(const std::string &folder) {
 }
 
 // The song the saver plays, seen from outside: the wave device holds the
-// playing file open denying others the right to write, so the one file that
-// cannot be opened for writing is the song that plays. The probe's handle
-// lives for a moment only.
+// playing file open, so the song that plays is the one whose file is among
+// the saver's handles. The watch never opens a song itself: a file held open
+// for writing, however briefly, makes the wave device's own open of it fail
+// at that moment, and the saver then plays that song as "MPEGVideo", which
+// loads a second media stack into the process for good (ALSA's "Unknown SEQ
+// default" on the output, some 34 MiB of address space, a thread): a step
+// that no scene window caused and the bounds below would count.
 class SongWatch {
  public:
-  explicit SongWatch(std::vector<std::string> paths) : paths_(std::move(paths)), seen_(paths_.size()) {}
+  SongWatch(DWORD pid, std::vector<std::string> paths)
+      : pid_(pid), process_(OpenProcess(PROCESS_DUP_HANDLE, FALSE, pid)), seen_(paths.size()) {
+    for (const std::string &path : paths) names_.push_back("\\" + path.substr(path.rfind('\\') + 1));
+    file_type_ = FileTypeIndex();
+  }
+  ~SongWatch() {
+    if (process_) CloseHandle(process_);
+  }
+  SongWatch(const SongWatch &) = delete;
+  SongWatch &operator=(const SongWatch &) = delete;
+
+  // Whether the saver's handles can be read and named at all.
+  bool ok() const { return process_ && file_type_ >= 0; }
 
   // Looks for the playing song when kSongPoll has passed since the last look.
   void Poll() {
     if (GetTickCount() - last_poll_ < kSongPoll) return;
     last_poll_ = GetTickCount();
-    for (size_t i = 0; i < paths_.size(); i++) {
-      HANDLE f = CreateFileA(paths_[i].c_str(), GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-      if (f != INVALID_HANDLE_VALUE) {
-        CloseHandle(f);
-        continue;
-      }
-      if (GetLastError() != ERROR_SHARING_VIOLATION) continue;
-      seen_[i] = true;
-      if (last_ >= 0 && last_ != (int)i) changes_++;
-      last_ = (int)i;
+    if (!ok() || !list_.Read()) return;
+    for (ULONG i = 0; i < list_.Count(); i++) {
+      const SYSTEM_HANDLE_ENTRY &e = list_.Entry(i);
+      if (e.OwnerPid != pid_ || e.ObjectType != file_type_) continue;
+      const int song = SongOf(NameOf(e.HandleValue));
+      if (song < 0) continue;
+      seen_[song] = true;
+      if (last_ >= 0 && last_ != song) changes_++;
+      last_ = song;
     }
   }
   // The scene window went, and its music with it: a song that plays next
@@ -158,8 +220,66 @@ class SongWatch {
   bool AllSeen() const { return std::all_of(seen_.begin(), seen_.end(), [](bool s) { return s; }); }
 
  private:
-  std::vector<std::string> paths_;
+  // The kind the handle list gives an open file: that of a file this
+  // process opens for the moment, or -1.
+  static int FileTypeIndex() {
+    char self[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+    if (n == 0 || n >= sizeof self) return -1;
+    HANDLE f = CreateFileA(self, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return -1;
+    HandleList list;
+    int type = -1;
+    if (list.Read())
+      for (ULONG i = 0; i < list.Count(); i++)
+        if (list.Entry(i).OwnerPid == GetCurrentProcessId() &&
+            list.Entry(i).HandleValue == (USHORT)(UINT_PTR)f)
+          type = list.Entry(i).ObjectType;
+    CloseHandle(f);
+    return type;
+  }
+
+  // The name of the saver's handle value, through a copy of it of this
+  // process's own; "" when it has gone meanwhile.
+  std::string NameOf(USHORT value) const {
+    static const auto query = (QueryObjectFn)(void *)GetProcAddress(GetModuleHandleA("ntdll.dll"),
+                                                                     "NtQueryObject");
+    HANDLE mine = nullptr;
+    if (!query || !DuplicateHandle(process_, (HANDLE)(UINT_PTR)value, GetCurrentProcess(), &mine,
+                                   0, FALSE, DUPLICATE_SAME_ACCESS))
+      return "";
+    std::vector<char> info(4096);
+    std::string name;
+    ULONG length = 0;
+    if (query(mine, ObjectNameInformation, info.data(), (ULONG)info.size(), &length) == 0) {
+      const UNICODE_STRING &text = ((const OBJECT_NAME_INFORMATION *)info.data())->Name;
+      const int wide = text.Length / (int)sizeof(WCHAR);
+      const int bytes = WideCharToMultiByte(CP_ACP, 0, text.Buffer, wide, nullptr, 0, nullptr, nullptr);
+      if (bytes > 0) {
+        name.resize((size_t)bytes);
+        WideCharToMultiByte(CP_ACP, 0, text.Buffer, wide, &name[0], bytes, nullptr, nullptr);
+      }
+    }
+    CloseHandle(mine);
+    return name;
+  }
+
+  // The song whose file name ends name, or -1.
+  int SongOf(const std::string &name) const {
+    for (size_t i = 0; i < names_.size(); i++)
+      if (name.size() >= names_[i].size() &&
+          _stricmp(name.c_str() + name.size() - names_[i].size(), names_[i].c_str()) == 0)
+        return (int)i;
+    return -1;
+  }
+
+  DWORD pid_;
+  HANDLE process_;
+  std::vector<std::string> names_;  // each song's "\name"
   std::vector<bool> seen_;
+  int file_type_ = -1;
+  HandleList list_;
   int last_ = -1, changes_ = 0;
   DWORD last_poll_ = 0;
 };
@@ -244,7 +364,8 @@ TEST(Soak, FocusComesAndGoesAndSongsPlay) {
   HWND w = harness::WaitForFullScreenSaver(run.pid(), kStartTimeout);
   ASSERT_NE(w, nullptr);
 
-  SongWatch watch(songs);
+  SongWatch watch(run.pid(), songs);
+  ASSERT_TRUE(watch.ok()) << "the saver's handles can be read";
   auto pump = [&](DWORD ms) { harness::WaitUntil([&] { watch.Poll(); return false; }, ms); };
   auto wait = [&](const std::function<bool()> &pred, DWORD ms) {
     return harness::WaitUntil([&] { watch.Poll(); return pred(); }, ms);
