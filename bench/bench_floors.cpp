@@ -47,12 +47,9 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
   content::SceneContent content;
   if (!ReadContent(data, &content)) return 1;
   const int used = content::PictureSlotsUsed(content.settings.PictureCount);
-  Host host = OpenHost(preview);
-  HWND stage = OpenChild(host, kHostClass);
-  HDC dc = GetDC(stage);
-  ChooseScenePixelFormat(dc);
-  HGLRC context = wglCreateContext(dc);
-  wglMakeCurrent(dc, context);
+  GlStage stage = OpenGlStage(preview);
+  const Host &host = stage.host;
+  HDC dc = stage.dc;
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
   const int32_t bound = TextureSideBound(content.settings, host.width, host.height);
@@ -131,13 +128,29 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
   }
   glFinish();
   upload = NowMs() - t;
-  wglMakeCurrent(nullptr, nullptr);
-  wglDeleteContext(context);
-  ReleaseDC(stage, dc);
+  CloseGlStage(&stage);
   for (Picture &p : pictures)
     if (p.bitmap) DeleteObject(p.bitmap);
   WriteResult(result, ToFields(FloorTimes{bare, slowest, stretch, alpha, upload}));
-  DestroyWindow(host.top);
   return 0;
+}
+
+GlStage OpenGlStage(bool preview) {
+  GlStage stage = {};
+  stage.host = OpenHost(preview);
+  stage.window = OpenChild(stage.host, kHostClass);
+  stage.dc = GetDC(stage.window);
+  ChooseScenePixelFormat(stage.dc);
+  stage.context = wglCreateContext(stage.dc);
+  wglMakeCurrent(stage.dc, stage.context);
+  return stage;
+}
+
+void CloseGlStage(GlStage *stage) {
+  wglMakeCurrent(nullptr, nullptr);
+  if (stage->context) wglDeleteContext(stage->context);
+  ReleaseDC(stage->window, stage->dc);
+  DestroyWindow(stage->host.top);
+  *stage = {};
 }
 

@@ -3,7 +3,24 @@
 // side as the scene window gives them.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
+
+#include "bench_host.h"
+
+// A host window, full screen or the preview pane, with a child whose
+// device context has the scene's pixel format and a rendering context
+// current on it: where the floors' work, or a question to the OpenGL
+// implementation, runs outside a scene window.
+struct GlStage {
+  bench::Host host;
+  HWND window;
+  HDC dc;
+  HGLRC context;
+};
+GlStage OpenGlStage(bool preview);
+void CloseGlStage(GlStage *stage);
 
 // Measures the floors for the content file at data_path, full screen or in
 // the preview pane, and writes them (bench::FloorTimes) into the result

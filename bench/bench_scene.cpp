@@ -33,7 +33,6 @@
 #include "bench_host.h"
 #include "bench_report.h"
 #include "bench_results.h"
-#include "palette.h"
 #include "saver_data.h"
 #include "saver_identity.h"
 #include "saver_writer.h"
@@ -278,19 +277,11 @@ std::vector<double> RunProbe(const std::string &probe, const char *what, bool pr
 // The OpenGL implementation's renderer and version, from a context of a
 // window of its own.
 std::string Renderer() {
-  Host host = OpenHost(false);
-  HWND window = OpenChild(host, kHostClass);
-  HDC dc = GetDC(window);
-  ChooseScenePixelFormat(dc);
-  HGLRC context = wglCreateContext(dc);
-  wglMakeCurrent(dc, context);
+  GlStage stage = OpenGlStage(false);
   const char *renderer = (const char *)glGetString(GL_RENDERER);
   const char *version = (const char *)glGetString(GL_VERSION);
   std::string text = std::string(renderer ? renderer : "?") + ", OpenGL " + (version ? version : "?");
-  wglMakeCurrent(nullptr, nullptr);
-  wglDeleteContext(context);
-  ReleaseDC(window, dc);
-  DestroyWindow(host.top);
+  CloseGlStage(&stage);
   return text;
 }
 
