@@ -366,7 +366,7 @@ PictureEntry StorePicture(const std::string &path, int side,
   FILE *scratch = OpenScratch();
   if (!writer::ReadFileBytes(path, &photo)) {
     p.refusal = "cannot be read";
-  } else if (!maker::MakeStoredStream(photo, false, &p.stream, &refusal)) {
+  } else if (!maker::MakeStoredStream(photo, false, maker::PictureSquare(), &p.stream, &refusal)) {
     p.refusal = scratch ? RefusedPictureNote(photo, refusal, scratch) : refusal;
   } else if (scratch) {
     p.note = StoredPictureNote(settings, p.stream, scratch);

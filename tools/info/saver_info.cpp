@@ -150,6 +150,16 @@ void PrintSettings(const content::SceneSettings &s, Report *r) {
   }
 }
 
+// Every face is square and the saver stretches each picture into it: one
+// that is not square shows squeezed along its longer side.
+std::string SqueezeNote(int index, int width, int height) {
+  const double squeeze = width > height ? (double)width / height : (double)height / width;
+  char text[96];
+  snprintf(text, sizeof text, "picture %d is %d x %d: shown squeezed %.2f times", index + 1, width,
+           height, squeeze);
+  return text;
+}
+
 std::string Kind(const PictureInfo &p) {
   char text[160];
   // Baseline is sequential and Huffman-coded.
@@ -212,6 +222,7 @@ void PrintPictures(const content::ContentFile &f, uint32_t size, const content::
     }
     fputc('\n', r->out);
     if (offset == 0) continue;
+    if (shows[i] && p.width != p.height) Note(r, SqueezeNote(i, p.width, p.height));
     if (p.outcome == PictureInfo::kNoStream)
       Warn(r, "picture %d names no stream: %s", i + 1, p.problem.c_str());
     if (p.outcome == PictureInfo::kFails)

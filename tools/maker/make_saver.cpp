@@ -49,6 +49,12 @@ std::string CheckRequest(const MakerRequest &r) {
     return "the name may not hold / \\ : * ? \" < > |";
   if (r.picture_paths.size() > (size_t)content::kPictureSlots)
     return "a saver holds at most 6 pictures";
+  for (size_t i = r.picture_paths.size(); i < r.squares.size(); i++)
+    if (r.squares[i])
+      return "--fit " + std::to_string(i + 1) + ":... names picture " + std::to_string(i + 1) +
+             ", but there " + (r.picture_paths.size() == 1 ? "is " : "are ") +
+             std::to_string(r.picture_paths.size()) +
+             (r.picture_paths.size() == 1 ? " picture" : " pictures");
   return "";
 }
 
@@ -83,7 +89,8 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
     } else {
       std::string photo, stream, refusal;
       if (!writer::ReadFileBytes(path, &photo)) return "cannot read " + path;
-      if (!MakeStoredStream(photo, r.keep_metadata, &stream, &refusal)) return path + " " + refusal;
+      if (!MakeStoredStream(photo, r.keep_metadata, SquareOf(r, i), &stream, &refusal))
+        return path + " " + refusal;
       c.pictures.push_back(stream);
     }
     if (progress.picture_stored) progress.picture_stored(i + 1, r.picture_paths.size());

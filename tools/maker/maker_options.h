@@ -2,10 +2,13 @@
 // defaults and the help text.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "saver_writer.h"
+#include "stored_photo.h"
 
 namespace maker {
 
@@ -26,7 +29,15 @@ struct MakerRequest {
   // Streams already stored by a saver, by picture: a non-empty entry is
   // kept as it is instead of storing the photograph at its path again.
   std::vector<std::string> stored_pictures;
+  // How each picture becomes square (--fit), and the choices of pictures
+  // that have their own (--fit N:...), by picture.
+  SquareFit fit = SquareFit::kFill;
+  std::array<std::optional<PictureSquare>, content::kPictureSlots> squares;
 };
+
+// The square picture i (from 0) is stored as: its own choice, or the
+// request's fit centred.
+PictureSquare SquareOf(const MakerRequest &r, size_t i);
 
 // One option. An option either stores its value in the request (set) or is
 // an action that runs instead of making a saver (run, given the value or

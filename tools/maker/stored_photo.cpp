@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -21,10 +22,41 @@ extern "C" {
 namespace maker {
 namespace {
 
-// The turn that makes each EXIF orientation upright, by orientation.
-constexpr JXFORM_CODE kUpright[9] = {JXFORM_NONE,     JXFORM_NONE,      JXFORM_FLIP_H,
-                                     JXFORM_ROT_180,  JXFORM_FLIP_V,    JXFORM_TRANSPOSE,
-                                     JXFORM_ROT_90,   JXFORM_TRANSVERSE, JXFORM_ROT_270};
+// The turn that makes each EXIF orientation upright, by orientation:
+// whether it swaps width and height, and which edges lose their partial
+// blocks to trimming (the transform code's own rules for each turn).
+struct Turn {
+  JXFORM_CODE code;
+  bool transposes, trims_right, trims_bottom;
+};
+constexpr Turn kUpright[9] = {
+    {JXFORM_NONE, false, false, false},      {JXFORM_NONE, false, false, false},
+    {JXFORM_FLIP_H, false, true, false},     {JXFORM_ROT_180, false, true, true},
+    {JXFORM_FLIP_V, false, false, true},     {JXFORM_TRANSPOSE, true, false, false},
+    {JXFORM_ROT_90, true, true, false},      {JXFORM_TRANSVERSE, true, true, true},
+    {JXFORM_ROT_270, true, false, true},
+};
+
+// A fit's bars are black. The face then shows the whole photograph framed,
+// as a letterbox frames a film, and nothing that was not photographed: the
+// edge's colour would smear each edge block's mean into stripes across the
+// bars, and a mirror would double faces and horizons. The transform code
+// extends a picture with zeroed blocks (mid grey), whose first coefficient
+// the maker then sets to black's, by component, for each colour space a
+// stored stream has.
+struct BlackSamples {
+  J_COLOR_SPACE space;
+  int sample[4];
+};
+constexpr BlackSamples kBlack[] = {
+    {JCS_GRAYSCALE, {0}},
+    {JCS_YCbCr, {0, 128, 128}},
+    {JCS_RGB, {0, 0, 0}},
+    // The stored stream's Adobe marker says its inks are inverted: 0 is full ink.
+    {JCS_CMYK, {0, 0, 0, 0}},
+    // The luma of the inverted inks (255 decodes to full ink) and black ink.
+    {JCS_YCCK, {255, 128, 128, 0}},
+};
 
 constexpr size_t kOutputChunk = 64 * 1024;
 
@@ -34,8 +66,18 @@ struct Transcoding {
   jpeg_error_mgr err;
   jmp_buf resume;
   jpeg_destination_mgr dest;
+  jpeg_transform_info turn;
   std::string *out;
   JOCTET chunk[kOutputChunk];
+};
+
+// What one pass through the library is asked, and what it leaves to do.
+struct Pass {
+  bool keep_metadata;
+  PictureSquare square;
+  // The transform code extends only a picture it does not turn: a turned
+  // picture to fit is turned first and given its bars in a second pass.
+  bool square_later;
 };
 
 void ErrorExit(j_common_ptr cinfo) {
@@ -72,9 +114,106 @@ int Orientation(j_decompress_ptr src) {
   return 1;
 }
 
+// The block boundary nearest want that keeps a cut within [0, room].
+int OnBlockBoundary(int want, int room, int block) {
+  const int nearest = (want + block / 2) / block * block;
+  return nearest <= room ? nearest : want / block * block;
+}
+
+// Where a run of side pixels starts on an axis of length pixels, asked to
+// start at asked (or centred).
+int PlaceOnAxis(int length, int side, int block, int asked) {
+  const int room = length - side;
+  const int want = asked == kCentred ? room / 2 : asked < 0 ? 0 : asked > room ? room : asked;
+  return OnBlockBoundary(want, room, block);
+}
+
+// The first coefficient of a flat block whose samples decode to sample (or
+// past it, where the decoder clamps) with a quantizer step of q.
+JCOEF FlatBlockCoefficient(int sample, int q) {
+  const int scaled = (sample - CENTERJSAMPLE) * DCTSIZE;  // the first coefficient, unquantized
+  return (JCOEF)(scaled < 0 ? -((-scaled + q - 1) / q) : (scaled + q - 1) / q);
+}
+
+// What the square step asks of the library.
+enum SquareStep { kAsItIs, kCut, kBars, kLater };
+
+// Sets the crop that makes the upright picture square as the pass asks.
+// The place of a cut is worked out on the upright picture's size after the
+// turn's trimming, so that the library keeps the square as given.
+SquareStep PlanSquare(const jpeg_decompress_struct &src, const Turn &turn, const Pass &pass,
+                      jpeg_transform_info *info) {
+  const bool one = src.num_components == 1;  // a single component's block is one DCT block
+  int block_w = one ? DCTSIZE : src.max_h_samp_factor * DCTSIZE;
+  int block_h = one ? DCTSIZE : src.max_v_samp_factor * DCTSIZE;
+  int w = (int)src.image_width, h = (int)src.image_height;
+  if (turn.transposes) std::swap(w, h), std::swap(block_w, block_h);
+  if (turn.trims_right && w >= block_w) w = w / block_w * block_w;
+  if (turn.trims_bottom && h >= block_h) h = h / block_h * block_h;
+  if (w == h || pass.square.fit == SquareFit::kStretch) return kAsItIs;
+
+  info->crop = TRUE;
+  if (pass.square.fit == SquareFit::kFill) {
+    const SquareRegion r = FillSquare(w, h, block_w, block_h, pass.square);
+    info->crop_width = info->crop_height = (JDIMENSION)r.side;
+    info->crop_width_set = info->crop_height_set = JCROP_FORCE;  // exactly the square
+    info->crop_xoffset = (JDIMENSION)r.x;
+    info->crop_yoffset = (JDIMENSION)r.y;
+    info->crop_xoffset_set = info->crop_yoffset_set = JCROP_POS;
+    return kCut;
+  }
+  // The extension keeps whole blocks across the bars only: a picture too
+  // thin for one is stored as it is.
+  const bool wide = w > h;
+  if ((wide ? h < block_h : w < block_w)) {
+    info->crop = FALSE;
+    return kAsItIs;
+  }
+  if (turn.code != JXFORM_NONE) {
+    info->crop = FALSE;
+    return kLater;
+  }
+  const int side = wide ? w : h;
+  info->crop_width = info->crop_height = (JDIMENSION)side;
+  info->crop_width_set = info->crop_height_set = JCROP_POS;
+  info->crop_xoffset = wide ? 0 : (JDIMENSION)PlaceOnAxis(side, w, block_w, kCentred);
+  info->crop_yoffset = wide ? (JDIMENSION)PlaceOnAxis(side, h, block_h, kCentred) : 0;
+  info->crop_xoffset_set = info->crop_yoffset_set = JCROP_POS;
+  return kBars;
+}
+
+// Sets every block the extension added to black. The picture's blocks are
+// its whole MCUs, placed at the crop's offset, as the transform code copies
+// them; every other block is a bar.
+void PaintBarsBlack(Transcoding *t, jvirt_barray_ptr *coefficients) {
+  const jpeg_compress_struct &dst = t->dst;
+  const int *black = kBlack[0].sample;
+  for (const BlackSamples &b : kBlack)
+    if (b.space == dst.jpeg_color_space) black = b.sample;
+  const JDIMENSION mcu_cols = t->src.image_width / (JDIMENSION)(dst.max_h_samp_factor * DCTSIZE);
+  const JDIMENSION mcu_rows = t->src.image_height / (JDIMENSION)(dst.max_v_samp_factor * DCTSIZE);
+  const bool wider = dst.image_width > t->src.image_width;
+  const bool taller = dst.image_height > t->src.image_height;
+  for (int ci = 0; ci < dst.num_components && ci < 4; ci++) {
+    const jpeg_component_info &comp = dst.comp_info[ci];
+    const JCOEF dc = FlatBlockCoefficient(black[ci], dst.quant_tbl_ptrs[comp.quant_tbl_no]->quantval[0]);
+    const JDIMENSION x0 = t->turn.x_crop_offset * (JDIMENSION)comp.h_samp_factor;
+    const JDIMENSION y0 = t->turn.y_crop_offset * (JDIMENSION)comp.v_samp_factor;
+    const JDIMENSION x1 = x0 + mcu_cols * (JDIMENSION)comp.h_samp_factor;
+    const JDIMENSION y1 = y0 + mcu_rows * (JDIMENSION)comp.v_samp_factor;
+    for (JDIMENSION by = 0; by < comp.height_in_blocks; by++) {
+      JBLOCKARRAY row = (*t->src.mem->access_virt_barray)((j_common_ptr)&t->src, coefficients[ci],
+                                                          by, 1, TRUE);
+      const bool row_is_bar = taller && (by < y0 || by >= y1);
+      for (JDIMENSION bx = 0; bx < comp.width_in_blocks; bx++)
+        if (row_is_bar || (wider && (bx < x0 || bx >= x1))) row[0][bx][0] = dc;
+    }
+  }
+}
+
 // Returns 1 with the stream appended to *t->out, 0 when the library met a
 // fatal error (t->err holds it), -1 for a colour space the saver cannot show.
-int Transcode(Transcoding *t, const std::string &photo, bool keep_metadata) {
+int Transcode(Transcoding *t, const std::string &photo, Pass *pass) {
   memset(&t->src, 0, sizeof t->src);
   memset(&t->dst, 0, sizeof t->dst);
   t->src.err = t->dst.err = jpeg_std_error(&t->err);
@@ -88,7 +227,7 @@ int Transcode(Transcoding *t, const std::string &photo, bool keep_metadata) {
   }
   jpeg_create_decompress(&t->src);
   jpeg_mem_src(&t->src, (const unsigned char *)photo.data(), (unsigned long)photo.size());
-  if (keep_metadata) jcopy_markers_setup(&t->src, JCOPYOPT_ALL);
+  if (pass->keep_metadata) jcopy_markers_setup(&t->src, JCOPYOPT_ALL);
   else jpeg_save_markers(&t->src, JPEG_APP0 + 1, 0xFFFF);  // read for the orientation only
   jpeg_read_header(&t->src, TRUE);
   if (!IsShownColourSpace(t->src.out_color_space)) {
@@ -96,17 +235,19 @@ int Transcode(Transcoding *t, const std::string &photo, bool keep_metadata) {
     return -1;
   }
 
-  jpeg_transform_info turn;
-  memset(&turn, 0, sizeof turn);
-  turn.transform = kUpright[Orientation(&t->src)];
-  turn.trim = TRUE;
-  jtransform_request_workspace(&t->src, &turn);
+  const Turn &upright = kUpright[Orientation(&t->src)];
+  memset(&t->turn, 0, sizeof t->turn);
+  t->turn.transform = upright.code;
+  t->turn.trim = TRUE;
+  const SquareStep step = PlanSquare(t->src, upright, *pass, &t->turn);
+  pass->square_later = step == kLater;
+  jtransform_request_workspace(&t->src, &t->turn);
   jvirt_barray_ptr *coefficients = jpeg_read_coefficients(&t->src);
 
   jpeg_create_compress(&t->dst);
   jpeg_copy_critical_parameters(&t->src, &t->dst);
   jvirt_barray_ptr *turned =
-      jtransform_adjust_parameters(&t->src, &t->dst, coefficients, &turn);
+      jtransform_adjust_parameters(&t->src, &t->dst, coefficients, &t->turn);
   t->dst.arith_code = FALSE;
   t->dst.optimize_coding = TRUE;
   t->dest.init_destination = InitDestination;
@@ -114,13 +255,14 @@ int Transcode(Transcoding *t, const std::string &photo, bool keep_metadata) {
   t->dest.term_destination = TermDestination;
   t->dst.dest = &t->dest;
   jpeg_write_coefficients(&t->dst, turned);
-  if (keep_metadata) {
-    if (turn.transform != JXFORM_NONE)
+  if (pass->keep_metadata) {
+    if (t->turn.transform != JXFORM_NONE)
       for (jpeg_saved_marker_ptr m = t->src.marker_list; m; m = m->next)
         if (IsExif(m)) MarkExifUpright(m->data, m->data_length);
     jcopy_markers_execute(&t->src, &t->dst, JCOPYOPT_ALL);
   }
-  jtransform_execute_transformation(&t->src, &t->dst, coefficients, &turn);
+  jtransform_execute_transformation(&t->src, &t->dst, coefficients, &t->turn);
+  if (step == kBars) PaintBarsBlack(t, turned);
   jpeg_finish_compress(&t->dst);
   jpeg_destroy_compress(&t->dst);
   jpeg_finish_decompress(&t->src);
@@ -145,8 +287,17 @@ std::string LibraryRefusal(j_common_ptr cinfo) {
 
 }  // namespace
 
-int MakeStoredStream(const std::string &photo, bool keep_metadata, std::string *stream,
-                     std::string *refusal) {
+SquareRegion FillSquare(int width, int height, int block_width, int block_height,
+                        const PictureSquare &asked) {
+  SquareRegion r;
+  r.side = width < height ? width : height;
+  r.x = PlaceOnAxis(width, r.side, block_width, asked.x);
+  r.y = PlaceOnAxis(height, r.side, block_height, asked.y);
+  return r;
+}
+
+int MakeStoredStream(const std::string &photo, bool keep_metadata, const PictureSquare &square,
+                     std::string *stream, std::string *refusal) {
   if (photo.size() < 4 || (unsigned char)photo[0] != 0xFF || (unsigned char)photo[1] != 0xD8) {
     *refusal = "is not a JPEG file";
     return 0;
@@ -154,7 +305,13 @@ int MakeStoredStream(const std::string &photo, bool keep_metadata, std::string *
   std::unique_ptr<Transcoding> t(new Transcoding);
   stream->clear();
   t->out = stream;
-  const int done = Transcode(t.get(), photo, keep_metadata);
+  Pass pass = {keep_metadata, square, false};
+  int done = Transcode(t.get(), photo, &pass);
+  if (done == 1 && pass.square_later) {
+    const std::string upright = std::move(*stream);
+    stream->clear();
+    done = Transcode(t.get(), upright, &pass);
+  }
   if (done == 0) *refusal = LibraryRefusal((j_common_ptr)&t->src);
   if (done < 0)
     *refusal = "has a colour space the saver cannot show (it shows grayscale, colour and CMYK)";
