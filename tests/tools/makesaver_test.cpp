@@ -326,6 +326,20 @@ std::vector<Case> Cases() {
          Metadata({fixture::ExifPayload(6)}, false)(in);
          ShowsUpright(kUprightWidth, kUprightHeight)(in);
        }},
+      // A turned picture is fitted in a second pass over its turned stream:
+      // its metadata goes through both once.
+      {"orientation tag kept as upright, fitted", Out({"--fit", "fit", "--keep-metadata", "--picture",
+                                                     "{d}oriented-6.jpg"}),
+       0, {}, {}, {},
+       [](const Inputs &in) {
+         Metadata({fixture::ExifPayload(1)}, true)(in);
+         Metadata({fixture::ExifPayload(6)}, false)(in);
+         const std::string content = ReadAll(in.At("x.dat"));
+         EXPECT_EQ(content.find("Exif"), content.rfind("Exif")) << "the EXIF block is there twice";
+         const fixture::Decoded d = fixture::DecodeJpeg(fixture::StoredStream(content, 0));
+         EXPECT_EQ(d.width, kUprightWidth);
+         EXPECT_EQ(d.height, kUprightWidth);
+       }},
       {"every kind of metadata kept", Out({"--keep-metadata", "--picture", "{d}metadata.jpg"}), 0,
        {}, {}, {},
        Metadata({"Exif", "xmpmeta", "Photoshop 3.0", "12 Elm Street", "thumbnail bytes",
