@@ -13,6 +13,7 @@
 #include "exit_web_address.h"
 #include "exit_web_rule.h"
 #include "opengl_driver.h"
+#include "preview_rule.h"
 #include "saver_identity.h"
 #include "saver_security.h"
 #include "scene_state.h"
@@ -274,10 +275,9 @@ void MaybeOpenExitWebAddress(HWND owner) {
 
 LRESULT OnCreate(HWND hwnd) {
   Saver = SaverWindowState{};
-  const HWND parent = GetParent(hwnd);
-  Saver.InPreview = parent != nullptr;
+  Saver.InPreview = IsPreviewSaverWindow(hwnd);
   if (Saver.InPreview) {
-    GetClientRect(parent, &Saver.SaverRect);
+    GetClientRect(GetParent(hwnd), &Saver.SaverRect);
     Saver.SceneRects[0] = Saver.SaverRect;
     Saver.SceneCount = 1;
     SetScreenSaverActive(FALSE);
