@@ -254,17 +254,9 @@ const MakerOption *FindOption(const char *name) {
 
 }  // namespace
 
-PictureSquare SquareOf(const MakerRequest &r, size_t i) {
-  if (i < r.squares.size() && r.squares[i]) return *r.squares[i];
-  PictureSquare square;
-  square.fit = r.fit;
-  return square;
-}
-
 ParsedCommandLine ParseMakerOptions(int argc, char **argv, MakerRequest *request) {
   ParsedCommandLine parsed;
-  for (const MakerOption &o : kOptions)
-    if (o.fallback) o.set(*request, o.fallback);
+  *request = DefaultRequest();
   for (int i = 1; i < argc; i++) {
     const MakerOption *o = FindOption(argv[i]);
     if (!o) {
@@ -290,6 +282,13 @@ ParsedCommandLine ParseMakerOptions(int argc, char **argv, MakerRequest *request
     }
   }
   return parsed;
+}
+
+MakerRequest DefaultRequest() {
+  MakerRequest r;
+  for (const MakerOption &o : kOptions)
+    if (o.fallback) o.set(r, o.fallback);
+  return r;
 }
 
 std::string MakerHelp() {
