@@ -36,7 +36,7 @@ HIMAGELIST SetUpPictureList(HWND list, int layout_dpi, int thumbnail_side) {
   const struct {
     const char *title;
     int width;
-  } columns[] = {{"Picture", 190}, {"Face", 70}, {"Note", 400}};
+  } columns[] = {{"Picture", 170}, {"Face", 60}, {"Square", 90}, {"Note", 400}};
   for (int i = 0; i < (int)std::size(columns); i++) {
     LVCOLUMNA column = {};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
@@ -71,6 +71,7 @@ void ShowPictureRows(HWND list, HIMAGELIST thumbnails, const AuthoringDocument &
     item.pszText = &rows[i].label[0];
     ListView_InsertItem(list, &item);
     ListView_SetItemText(list, i, kFaceColumn, &rows[i].face[0]);
+    ListView_SetItemText(list, i, kSquareColumn, &rows[i].square[0]);
     ListView_SetItemText(list, i, kNoteColumn, &rows[i].note[0]);
   }
   if (selected >= 0 && selected < (int)rows.size()) SelectPicture(list, selected);

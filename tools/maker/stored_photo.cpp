@@ -78,6 +78,7 @@ struct Pass {
   // The transform code extends only a picture it does not turn: a turned
   // picture to fit is turned first and given its bars in a second pass.
   bool square_later;
+  UprightGeometry upright;  // told by the first pass
 };
 
 void ErrorExit(j_common_ptr cinfo) {
@@ -138,20 +139,28 @@ JCOEF FlatBlockCoefficient(int sample, int q) {
 // What the square step asks of the library.
 enum SquareStep { kAsItIs, kCut, kBars, kLater };
 
+// The upright picture's size after the turn's trimming, and its blocks.
+UprightGeometry UprightOf(const jpeg_decompress_struct &src, const Turn &turn) {
+  UprightGeometry g;
+  const bool one = src.num_components == 1;  // a single component's block is one DCT block
+  g.block_width = one ? DCTSIZE : src.max_h_samp_factor * DCTSIZE;
+  g.block_height = one ? DCTSIZE : src.max_v_samp_factor * DCTSIZE;
+  g.width = (int)src.image_width;
+  g.height = (int)src.image_height;
+  if (turn.transposes) std::swap(g.width, g.height), std::swap(g.block_width, g.block_height);
+  if (turn.trims_right && g.width >= g.block_width) g.width = g.width / g.block_width * g.block_width;
+  if (turn.trims_bottom && g.height >= g.block_height)
+    g.height = g.height / g.block_height * g.block_height;
+  return g;
+}
+
 // Sets the crop that makes the upright picture square as the pass asks.
 // The place of a cut is worked out on the upright picture's size after the
 // turn's trimming, so that the library keeps the square as given.
-SquareStep PlanSquare(const jpeg_decompress_struct &src, const Turn &turn, const Pass &pass,
+SquareStep PlanSquare(const UprightGeometry &g, const Turn &turn, const Pass &pass,
                       jpeg_transform_info *info) {
-  const bool one = src.num_components == 1;  // a single component's block is one DCT block
-  int block_w = one ? DCTSIZE : src.max_h_samp_factor * DCTSIZE;
-  int block_h = one ? DCTSIZE : src.max_v_samp_factor * DCTSIZE;
-  int w = (int)src.image_width, h = (int)src.image_height;
-  if (turn.transposes) std::swap(w, h), std::swap(block_w, block_h);
-  if (turn.trims_right && w >= block_w) w = w / block_w * block_w;
-  if (turn.trims_bottom && h >= block_h) h = h / block_h * block_h;
+  const int w = g.width, h = g.height, block_w = g.block_width, block_h = g.block_height;
   if (w == h || pass.square.fit == SquareFit::kStretch) return kAsItIs;
-
   info->crop = TRUE;
   if (pass.square.fit == SquareFit::kFill) {
     const SquareRegion r = FillSquare(w, h, block_w, block_h, pass.square);
@@ -239,7 +248,10 @@ int Transcode(Transcoding *t, const std::string &photo, Pass *pass) {
   memset(&t->turn, 0, sizeof t->turn);
   t->turn.transform = upright.code;
   t->turn.trim = TRUE;
-  const SquareStep step = PlanSquare(t->src, upright, *pass, &t->turn);
+  const UprightGeometry geometry = UprightOf(t->src, upright);
+  // A second pass starts from the first one's upright picture.
+  if (!pass->square_later) pass->upright = geometry;
+  const SquareStep step = PlanSquare(geometry, upright, *pass, &t->turn);
   pass->square_later = step == kLater;
   jtransform_request_workspace(&t->src, &t->turn);
   jvirt_barray_ptr *coefficients = jpeg_read_coefficients(&t->src);
@@ -297,7 +309,7 @@ SquareRegion FillSquare(int width, int height, int block_width, int block_height
 }
 
 int MakeStoredStream(const std::string &photo, bool keep_metadata, const PictureSquare &square,
-                     std::string *stream, std::string *refusal) {
+                     std::string *stream, std::string *refusal, UprightGeometry *geometry) {
   if (photo.size() < 4 || (unsigned char)photo[0] != 0xFF || (unsigned char)photo[1] != 0xD8) {
     *refusal = "is not a JPEG file";
     return 0;
@@ -305,7 +317,7 @@ int MakeStoredStream(const std::string &photo, bool keep_metadata, const Picture
   std::unique_ptr<Transcoding> t(new Transcoding);
   stream->clear();
   t->out = stream;
-  Pass pass = {keep_metadata, square, false};
+  Pass pass = {keep_metadata, square, false, UprightGeometry()};
   int done = Transcode(t.get(), photo, &pass);
   if (done == 1 && pass.square_later) {
     const std::string upright = std::move(*stream);
@@ -316,6 +328,7 @@ int MakeStoredStream(const std::string &photo, bool keep_metadata, const Picture
   if (done < 0)
     *refusal = "has a colour space the saver cannot show (it shows grayscale, colour and CMYK)";
   if (done != 1) stream->clear();
+  if (done == 1 && geometry) *geometry = pass.upright;
   return done == 1;
 }
 

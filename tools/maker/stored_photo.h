@@ -43,6 +43,12 @@ struct SquareRegion {
 SquareRegion FillSquare(int width, int height, int block_width, int block_height,
                         const PictureSquare &asked);
 
+// The upright picture a photograph gives before it is made square (after
+// the turn and its trimming), and the blocks a cut of it keeps to.
+struct UprightGeometry {
+  int width = 0, height = 0, block_width = 0, block_height = 0;
+};
+
 // Makes the stored stream from a photograph's bytes, square as asked (a
 // picture already square is stored as it is). Returns 1, or 0 with
 // *refusal saying what keeps the saver from showing it, in words that
@@ -53,7 +59,9 @@ SquareRegion FillSquare(int width, int height, int block_width, int block_height
 // pixels at that edge. So does a fit at the edge that meets a bar. Keeping
 // the metadata keeps every segment except those the library writes itself
 // (JFIF, Adobe); the orientation tag of a turned picture then says upright.
+// With geometry, tells the upright picture's.
 int MakeStoredStream(const std::string &photo, bool keep_metadata, const PictureSquare &square,
-                     std::string *stream, std::string *refusal);
+                     std::string *stream, std::string *refusal,
+                     UprightGeometry *geometry = nullptr);
 
 }  // namespace maker
