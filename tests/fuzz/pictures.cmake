@@ -30,8 +30,8 @@ set_target_properties(jpeg_fuzz PROPERTIES IMPORTED_LOCATION ${jpeg_build}/libjp
 add_dependencies(jpeg_fuzz jpeg_fuzz_build)
 
 set(pictures_dir ${CMAKE_SOURCE_DIR}/pictures)
-orvell_fuzz(fuzz_jpeg_extract jpeg_extract_fuzz.cpp jpeg_fuzz)
-target_sources(fuzz_jpeg_extract PRIVATE ${pictures_dir}/jpeg_extract.cpp
+orvell_fuzz(fuzz_jpeg_extract jpeg_extract_fuzz.cpp jpeg_fuzz content_logic)
+target_sources(fuzz_jpeg_extract PRIVATE ${pictures_dir}/jpeg_reading.cpp ${pictures_dir}/jpeg_extract.cpp
                ${pictures_dir}/decode_scale.cpp ${pictures_dir}/texture_side.cpp
                ${pictures_dir}/dib_reader.cpp ${pictures_dir}/dib_header.cpp)
 target_include_directories(fuzz_jpeg_extract PRIVATE ${pictures_dir})

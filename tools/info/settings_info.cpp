@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <iterator>
 #include <vector>
 
 #include "face_tables.h"
@@ -12,25 +13,26 @@ namespace {
 
 using std::to_string;
 
-// Each shape of the scene's face tables in words.
+// Each shape of the scene's face tables in words, found by its number of
+// faces: the tables' addresses differ from one translation unit to another.
 struct ShapeWords {
-  const scene::Face *faces;
+  int face_count;
   const char *name;       // with its article
   const char *short_name;
   const char *each_face;  // every face showing its own slot's picture
   const char *all_faces;  // every face showing one picture
 };
 constexpr ShapeWords kShapeWords[] = {
-    {scene::kPanelFaces, "a two-sided panel", "a panel", ", picture 1 in front and picture 2 behind",
+    {(int)std::size(scene::kPanelFaces), "a two-sided panel", "a panel", ", picture 1 in front and picture 2 behind",
      " on both sides"},
-    {scene::kPyramidFaces, "a pyramid", "a pyramid", ", one picture on each of its five faces",
+    {(int)std::size(scene::kPyramidFaces), "a pyramid", "a pyramid", ", one picture on each of its five faces",
      " on all five faces"},
-    {scene::kCubeFaces, "a cube", "a cube", ", one picture on each of its six faces", " on all six faces"},
+    {(int)std::size(scene::kCubeFaces), "a cube", "a cube", ", one picture on each of its six faces", " on all six faces"},
 };
 
 const ShapeWords &WordsOf(const scene::Shape &shape) {
   for (const ShapeWords &w : kShapeWords)
-    if (w.faces == shape.faces) return w;
+    if (w.face_count == shape.face_count) return w;
   return kShapeWords[0];
 }
 
