@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "code_page.h"
 #include "face_tables.h"
 #include "settings_info.h"
 #include "settings_key.h"
@@ -70,7 +71,7 @@ void Note(Report *r, int slot, const std::string &words) {
 }
 
 // The saver's name, as its content file's name gives it: without folder and
-// extension.
+// extension, in the saver's code page as the title is.
 std::string SaverNameOfPath(const std::string &path) {
 #ifdef _WIN32
   const size_t slash = path.find_last_of("\\/");
@@ -79,14 +80,18 @@ std::string SaverNameOfPath(const std::string &path) {
 #endif
   const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
   const size_t dot = file.rfind('.');
-  return dot == std::string::npos ? file : file.substr(0, dot);
+  const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
+  std::string name;
+  return content::ToSaverCodePage(stem, 0, &name).empty() ? name : stem;
 }
 
-// A text as it shows on one line: control bytes as \xNN, long texts cut.
+// A text of the saver's code page as it shows on one line of this system:
+// control bytes as \xNN, long texts cut.
 std::string Shown(const std::string &text) {
+  const std::string cut = content::SystemText(text.substr(0, kShownText), 0);
   std::string shown;
-  for (size_t i = 0; i < text.size() && i < kShownText; i++) {
-    const unsigned char c = (unsigned char)text[i];
+  for (size_t i = 0; i < cut.size(); i++) {
+    const unsigned char c = (unsigned char)cut[i];
     char escape[8];
     snprintf(escape, sizeof escape, "\\x%02X", c);
     shown += c < 0x20 || c == 0x7F ? std::string(escape) : std::string(1, (char)c);
@@ -161,7 +166,8 @@ void FindTexts(const content::ContentFile &f, const std::string &path, Report *r
          "choice of songs is not kept and songs always play",
          title.empty() ? "empty" : ("longer than " + std::to_string(kTitleMax) + " bytes").c_str());
   else if (!SettingsKeyLeftByUninstall(SaverNameOfPath(path), title).empty())
-    Note(r, kNoSlot, SettingsKeyLeftByUninstall(SaverNameOfPath(path), title));
+    Note(r, kNoSlot,
+         content::SystemText(SettingsKeyLeftByUninstall(SaverNameOfPath(path), title), 0));
   Line(r, "Description:  %s", Shown(description).c_str());
   if (raw_description.size() > description.size())
     Warn(r, kNoSlot, "the description holds a NUL byte: it shows cut there");

@@ -24,6 +24,9 @@ struct MakerRequest {
   // Streams already stored by a saver, by picture: a non-empty entry is
   // kept as it is instead of storing the photograph at its path again.
   std::vector<std::string> stored_pictures;
+  // The code page name, title, description and banner are in, as the
+  // saver reads them (code_page.h): 0 the default. Paths are the system's.
+  int code_page = 0;
 };
 
 // Told after each picture is stored (done of total); the make stops before

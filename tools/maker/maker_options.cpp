@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "code_page.h"
 #include "info_files.h"
 #include "orvell_version.h"
 #include "scene_math.h"
@@ -119,6 +120,32 @@ bool Title(R &r, const char *v) {
   return r.have_title = true;
 }
 bool Spin(R &r, const char *v) { return SetSpin(v, &r.content.settings); }
+bool CodePage(R &r, const char *v) {
+  char *end = nullptr;
+  const long page = strtol(v, &end, 10);
+  if (end == v || *end != '\0' || page < 1 || page > 65535) return false;
+  r.code_page = (int)page;
+  return true;
+}
+
+// The request's texts in the saver's code page (code_page.h), each named
+// by its option when it cannot be.
+std::string ConvertTexts(R *r) {
+  const struct {
+    const char *option;
+    std::string *text;
+  } texts[] = {{"--name", &r->name},
+               {"--title", &r->title},
+               {"--description", &r->content.description},
+               {"--banner", &r->content.banner}};
+  for (const auto &t : texts) {
+    std::string converted;
+    const std::string problem = content::ToSaverCodePage(*t.text, r->code_page, &converted);
+    if (!problem.empty()) return std::string(t.option) + " " + problem + " (see --code-page)";
+    *t.text = converted;
+  }
+  return "";
+}
 
 constexpr MakerOption kOptions[] = {
     {"--out", "FILE", nullptr, "the content file to write", Text<&R::out>, nullptr},
@@ -165,6 +192,11 @@ constexpr MakerOption kOptions[] = {
     {"--spin", "X,Y,Z", "1,2,0", "degrees per tick about each axis", Spin, nullptr},
     {"--slow", nullptr, nullptr, kSlowHelp.text,
      SettingOn<&S::SlowTimer>, nullptr},
+    {"--code-page", "N", nullptr,
+     "the Windows code page the texts are stored in, as\n"
+     "the saver's Windows reads them (default: 1252, or\n"
+     "on Windows the system's own); a character it lacks\n"
+     "is refused", CodePage, nullptr},
     {"--song", "FILE", nullptr, "a song (.wav, .mp3, ...); repeatable, needs --folder",
      Append<&R::songs>, nullptr},
     {"--shuffle", nullptr, nullptr, "play the songs shuffled instead of sorted",
@@ -215,6 +247,7 @@ ParsedCommandLine ParseMakerOptions(int argc, char **argv, MakerRequest *request
       return parsed;
     }
   }
+  parsed.error = ConvertTexts(request);
   return parsed;
 }
 
