@@ -7,6 +7,7 @@
 #include "bmp_file_extract.h"
 #include "jpeg_fixture.h"
 #include "picture_files.h"
+#include "dib_file_loader.h"
 #include "texture.h"
 
 namespace {
