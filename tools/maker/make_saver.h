@@ -50,8 +50,9 @@ std::string SaverNameOf(const MakerRequest &r);
 // What the request asks that a saver cannot hold; empty when it may be made.
 std::string CheckRequest(const MakerRequest &r);
 
-// The file name a song gets in the saver folder: juk_NNNN (shuffled) or
-// jukNNNNN (sorted), numbered from 1, with the song's own extension.
+// The file name a song gets in the saver folder (shared_names.h):
+// juk_NNNN (shuffled) or jukNNNNN (sorted), numbered from 1, with the
+// song's own extension.
 std::string SongFileName(size_t index, bool shuffle, const std::string &song_path);
 
 // Whether a song file of a saver folder was named for shuffled play, as
