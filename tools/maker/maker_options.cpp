@@ -13,11 +13,12 @@ namespace maker {
 namespace {
 
 // A whole number in [lo, hi] stored in *target; false, leaving it, otherwise.
-bool SetNumber(const char *text, int lo, int hi, int8_t *target) {
+template <class Number>
+bool SetNumber(const char *text, long lo, long hi, Number *target) {
   char *end = nullptr;
   const long v = strtol(text, &end, 10);
   if (end == text || *end != '\0' || v < lo || v > hi) return false;
-  *target = (int8_t)v;
+  *target = (Number)v;
   return true;
 }
 
@@ -120,13 +121,7 @@ bool Title(R &r, const char *v) {
   return r.have_title = true;
 }
 bool Spin(R &r, const char *v) { return SetSpin(v, &r.content.settings); }
-bool CodePage(R &r, const char *v) {
-  char *end = nullptr;
-  const long page = strtol(v, &end, 10);
-  if (end == v || *end != '\0' || page < 1 || page > 65535) return false;
-  r.code_page = (int)page;
-  return true;
-}
+bool CodePage(R &r, const char *v) { return SetNumber(v, 1, 65535, &r.code_page); }
 
 // The request's texts in the saver's code page (code_page.h), each named
 // by its option when it cannot be.
