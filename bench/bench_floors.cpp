@@ -70,12 +70,12 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
     const int32_t offset = (int32_t)content.jpeg_offsets[i];
     uint32_t full_width = 0, full_height = 0;
     if (!offset || !JpegSize(data.c_str(), offset, &full_width, &full_height)) continue;
-    const int denominator = DecodeScaleDenominator(full_width, full_height, max_side);
-    p.width = ScaledSide(full_width, denominator);
-    p.height = ScaledSide(full_height, denominator);
+    const int eighths = DecodeScaleEighths(full_width, full_height, max_side);
+    p.width = ScaledSide(full_width, eighths);
+    p.height = ScaledSide(full_height, eighths);
     const size_t bytes = (size_t)BmpFileSize(p.width, p.height);
     t = NowMs();
-    p.rows = BareDecode(data.c_str(), offset, denominator, bytes);
+    p.rows = BareDecode(data.c_str(), offset, eighths, bytes);
     const double decode = NowMs() - t;
     if (!p.rows) return 1;
     bare += decode;

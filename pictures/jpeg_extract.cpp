@@ -183,9 +183,8 @@ void *ExtractJpegToDib(const char *data_path, int32_t offset, int32_t max_side,
   // costs no more work and memory at a scale than it did at full size.
   if (!BmpFitsSizeField(cinfo.image_width, cinfo.image_height))
     ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
-  cinfo.scale_num = 1;
-  cinfo.scale_denom =
-      (unsigned)DecodeScaleDenominator(cinfo.image_width, cinfo.image_height, max_side);
+  cinfo.scale_num = (unsigned)DecodeScaleEighths(cinfo.image_width, cinfo.image_height, max_side);
+  cinfo.scale_denom = kDecodeScaleDenominator;
   JSAMPARRAY samples = ChooseOutput(&cinfo);
   // Within the full-size check above, so these fit in 32 bits.
   const uint32_t row_size = (uint32_t)BmpRowSize(cinfo.output_width);

@@ -145,9 +145,9 @@ int DecodeSteps(Decoder *d) {
     info->problem = text;
     return 0;
   }
-  cinfo->scale_num = 1;
-  cinfo->scale_denom =
-      (unsigned)DecodeScaleDenominator(cinfo->image_width, cinfo->image_height, d->max_side);
+  cinfo->scale_num =
+      (unsigned)DecodeScaleEighths(cinfo->image_width, cinfo->image_height, d->max_side);
+  cinfo->scale_denom = kDecodeScaleDenominator;
   jpeg_calc_output_dimensions(cinfo);
   const uint64_t rows = BmpRowSize(cinfo->output_width) * cinfo->output_height;
   // While decoding, the saver holds the whole picture (and the coefficients
