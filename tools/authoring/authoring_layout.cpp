@@ -69,7 +69,7 @@ constexpr ControlRow kControls[] = {
     {kShuffle, WC_BUTTONA, "S&huffle the songs (otherwise in sorted order)", kCheck, 10, 576, 400,
      22, kUnderSongsAcross},
 
-    {kNoId, WC_STATICA, "&Folder to make the saver in:", 0, 420, 8, 270, 18, kRight},
+    {kNoId, WC_STATICA, "&Folder to make the saver in:", 0, 420, 8, 196, 18, kRight},
     {kFolder, WC_EDITA, "", kEdit, 420, 26, 196, 22, kRight},
     {kBrowse, WC_BUTTONA, "Bro&wse...", kButton, 620, 25, 70, 24, kRight},
     {kNoId, WC_STATICA, "Nam&e:", 0, 420, 58, 96, 18, kRight},
