@@ -22,15 +22,8 @@ namespace {
 
 using namespace authoring;
 
-std::string Describe(const RECT &r) {
-  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" +
-         std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
-}
-
-bool Inside(const RECT &inner, const RECT &outer) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
+using harness::Describe;
+using harness::Inside;
 
 RECT WorkArea(HWND window) {
   MONITORINFO info = {};
