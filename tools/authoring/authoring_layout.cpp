@@ -52,7 +52,8 @@ constexpr char kNumberBox[] = "number";
 constexpr int kNumberLabelWidth = 96, kNumberLabelGap = 4, kNumberLabelDrop = 2;
 constexpr int kLabelHeight = 18;
 
-// Every control in tab order.
+// Every control in tab order; a new control is a row here and its
+// identifier in authoring_ids.h.
 constexpr ControlRow kControls[] = {
     {kNoId, WC_STATICA, "Pictures, up to six in face order (drop photographs here):", 0, 10, 8,
      400, 18, kAcross},
@@ -135,6 +136,7 @@ constexpr int kLowestLayoutDpi = 72;
 
 int LayoutDpi(int dpi, const RECT &work_area) {
   const int width = work_area.right - work_area.left, height = work_area.bottom - work_area.top;
+  if (width <= 0 || height <= 0) return dpi;  // no work area known: nothing to fit
   int d = dpi;
   for (; d > kLowestLayoutDpi; d--) {
     const SIZE smallest = SmallestWindowSize(d);
@@ -146,6 +148,7 @@ int LayoutDpi(int dpi, const RECT &work_area) {
 RECT OpeningWindowRect(int layout_dpi, const RECT &work_area) {
   const SIZE opening = WindowSizeOf(kOpeningClient, layout_dpi);
   const int width = work_area.right - work_area.left, height = work_area.bottom - work_area.top;
+  if (width <= 0 || height <= 0) return {0, 0, opening.cx, opening.cy};
   const int w = opening.cx < width ? opening.cx : width;
   const int h = opening.cy < height ? opening.cy : height;
   const int left = work_area.left + (width - w) / 2, top = work_area.top + (height - h) / 2;
