@@ -162,6 +162,13 @@ TEST(AuthoringLayout, ResizedEveryControlStaysReachableAndTheListsTakeTheRoom) {
     }
     if (r.right - r.left > opened.right - opened.left) {
       EXPECT_GT(Width(w.item(kPictureList)), list_width);
+      // The notes take the list's new width.
+      RECT list;
+      GetClientRect(w.item(kPictureList), &list);
+      int columns = 0;
+      for (int i = 0; i <= kNoteColumn; i++)
+        columns += (int)SendMessageA(w.item(kPictureList), LVM_GETCOLUMNWIDTH, i, 0);
+      EXPECT_GE(columns, list.right);
     }
   }
 

@@ -472,6 +472,13 @@ LRESULT OnCommand(AuthoringState &s, int id, int code) {
   return 0;
 }
 
+LRESULT OnSize(AuthoringState &s, WPARAM how) {
+  if (how == SIZE_MINIMIZED) return 0;
+  LayOutControls(s.Window, s.LayoutDpi, s.Font);
+  FitNoteColumn(Control(s, kPictureList), s.LayoutDpi);
+  return 0;
+}
+
 LRESULT OnDpiChanged(AuthoringState &s, int dpi, const RECT &suggested) {
   const RECT work_area = WorkAreaOf(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST));
   TakeDpi(s, dpi, work_area);
@@ -485,7 +492,7 @@ LRESULT OnDpiChanged(AuthoringState &s, int dpi, const RECT &suggested) {
   r.bottom = std::max(r.bottom, r.top + (int)smallest.cy);
   SetWindowPos(s.Window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  LayOutControls(s.Window, s.LayoutDpi, s.Font);
+  OnSize(s, SIZE_RESTORED);
   return 0;
 }
 
@@ -532,9 +539,7 @@ LRESULT CALLBACK AuthoringWindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp
     case WM_CREATE: return OnCreate(*state);
     case WM_DROPFILES: return OnDropFiles(*state, (HDROP)wp);
     case WM_COMMAND: return OnCommand(*state, LOWORD(wp), HIWORD(wp));
-    case WM_SIZE:
-      if (wp != SIZE_MINIMIZED) LayOutControls(window, state->LayoutDpi, state->Font);
-      return 0;
+    case WM_SIZE: return OnSize(*state, wp);
     case WM_GETMINMAXINFO: {
       const SIZE smallest = SmallestWindowSize(state->LayoutDpi);
       ((MINMAXINFO *)lp)->ptMinTrackSize = {smallest.cx, smallest.cy};
