@@ -7,15 +7,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "authoring_document.h"
+#include "jpeg_extract.h"
 #include "jpeg_fixture.h"
 #include "photo_fixture.h"
 #include "make_saver.h"
 #include "maker_options.h"
 #include "saver_writer.h"
+#include "thumbnail.h"
 
 namespace {
 
@@ -260,8 +264,8 @@ TEST(AuthoringDocument, MovesAnEntryWithinItsList) {
 class TempFile {
  public:
   explicit TempFile(const std::string &bytes) {
-    char name[] = "/tmp/authoring-document-XXXXXX";
-    const int fd = mkstemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "authoring-document-XXXXXX").string();
+    const int fd = mkstemp(&name[0]);
     path_ = name;
     if (fd >= 0) close(fd);
     writer::WriteFileBytes(path_, bytes);
@@ -278,10 +282,8 @@ TEST(AuthoringDocument, StoresAPictureWithItsThumbnailOrMarksItsRefusal) {
   const TempFile text("a shopping list");
   content::SceneSettings settings = maker::DefaultRequest().content.settings;
   settings.PictureCount = 1;
-  FILE *scratch = tmpfile();
-  ASSERT_NE(scratch, nullptr);
 
-  const DocumentPicture good = StorePicture({photo.path(), "", {}}, 16, settings, scratch);
+  const DocumentPicture good = StorePicture({photo.path(), "", {}}, 16, settings);
   EXPECT_EQ(good.refusal, "");
   EXPECT_TRUE(writer::IsDecodableJpeg(good.stream));
   EXPECT_FALSE(good.from_saver);
@@ -302,11 +304,11 @@ TEST(AuthoringDocument, StoresAPictureWithItsThumbnailOrMarksItsRefusal) {
     const char *refusal;
   } kRefused[] = {
       {"not a JPEG", text.path(), "JPEG"},
-      {"a file that cannot be read", "/nonexistent/picture.jpg", "cannot be read"},
+      {"a file that cannot be read", (std::filesystem::temp_directory_path() / "no such folder" / "picture.jpg").string(), "cannot be read"},
   };
   for (const auto &r : kRefused) {
     SCOPED_TRACE(r.what);
-    const DocumentPicture p = StorePicture({r.path, "", {}}, 16, settings, scratch);
+    const DocumentPicture p = StorePicture({r.path, "", {}}, 16, settings);
     EXPECT_NE(p.refusal.find(r.refusal), std::string::npos) << p.refusal;
     EXPECT_EQ(p.stream, "");
     EXPECT_EQ(p.thumbnail.side, 0);
@@ -314,14 +316,41 @@ TEST(AuthoringDocument, StoresAPictureWithItsThumbnailOrMarksItsRefusal) {
 
   // A saver's stored stream is kept as it is, and shows as the saver shows
   // it: over the whole square.
-  const DocumentPicture kept = StorePicture({"Old.dat #1", good.stream, {}}, 16, settings, scratch);
+  const DocumentPicture kept = StorePicture({"Old.dat #1", good.stream, {}}, 16, settings);
   EXPECT_TRUE(kept.from_saver);
   EXPECT_EQ(kept.stream, good.stream);
   ASSERT_EQ(kept.thumbnail.side, 16);
   EXPECT_NEAR(kept.thumbnail.bgr[(size_t)1 * ThumbnailPixels::RowBytes(16) + 8 * 3 + 2], 200, 12);
   EXPECT_EQ(SquareText(kept), "as stored");
   EXPECT_FALSE(ChoosesSquare(kept));
-  fclose(scratch);
+}
+
+// A thumbnail shows each colour space in the colours the saver's own
+// extraction gives it: both read through the one reading layer.
+TEST(AuthoringDocument, ThumbnailsShowEveryColourSpaceAsTheSaverDoes) {
+  const struct {
+    const char *what;
+    fixture::Space space;
+  } kSpaces[] = {{"colour", fixture::Space::Rgb},
+                 {"grayscale", fixture::Space::Gray},
+                 {"CMYK", fixture::Space::Cmyk},
+                 {"YCCK", fixture::Space::Ycck}};
+  const PictureMemory memory = {[](uint32_t size) { return malloc(size); }, free};
+  for (const auto &k : kSpaces) {
+    SCOPED_TRACE(k.what);
+    const std::string stream = fixture::EncodeJpeg(
+        48, 48, [](int, int) { return fixture::Rgb{200, 120, 40}; }, {}, k.space);
+    const TempFile file(stream);
+    unsigned char *picture = (unsigned char *)ExtractJpegToDib(file.path().c_str(), 0, 0, memory);
+    ASSERT_NE(picture, nullptr);
+    const ThumbnailPixels t =
+        SquareThumbnail(DecodeSmallPicture(stream, 8), 8, maker::SquareFit::kStretch, {}, 48);
+    ASSERT_EQ(t.side, 8);
+    const unsigned char *shown = picture + 40 + 24 * 3 * 48 + 24 * 3;  // the middle pixel
+    const unsigned char *thumb = &t.bgr[(size_t)4 * ThumbnailPixels::RowBytes(8) + 4 * 3];
+    for (int c = 0; c < 3; c++) EXPECT_NEAR(thumb[c], shown[c], 4) << "channel " << c;
+    free(picture);
+  }
 }
 
 // A photograph of 64 x 32, red on its left half and blue on its right,
@@ -352,7 +381,7 @@ TEST(AuthoringDocument, StoresEachPictureSquareAsChosenAndShowsTheSquare) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    const DocumentPicture p = StorePicture({photo.path(), "", c.square}, 16, settings, nullptr);
+    const DocumentPicture p = StorePicture({photo.path(), "", c.square}, 16, settings);
     ASSERT_EQ(p.refusal, "");
     EXPECT_TRUE(ChoosesSquare(p));
     const fixture::Decoded stored = fixture::DecodeJpeg(p.stream);
@@ -381,7 +410,7 @@ TEST(AuthoringDocument, StoresEachPictureSquareAsChosenAndShowsTheSquare) {
   // Dragged along the thumbnail, a fill square's corner moves 4 picture
   // pixels for each of the thumbnail's (64 across 16), from where it lay,
   // and stays in the picture.
-  DocumentPicture p = StorePicture({photo.path(), "", {}}, 16, settings, nullptr);
+  DocumentPicture p = StorePicture({photo.path(), "", {}}, 16, settings);
   const maker::SquareRegion from = FaceSquare(p);
   EXPECT_EQ(from.x, 16);
   const struct {
@@ -422,7 +451,7 @@ TEST(AuthoringDocument, ReadsASaverBackWithItsSongsInTheOrderTheyPlay) {
                                                  "C:\\Savers\\Family\\" + songs[0]}));
     // Made again, its pictures are the streams as stored.
     AuthoringDocument d = DocumentOf(r);
-    for (const PictureToAdd &p : PicturesOf(r)) d.pictures.push_back(StorePicture(p, 8, c.settings, nullptr));
+    for (const PictureToAdd &p : PicturesOf(r)) d.pictures.push_back(StorePicture(p, 8, c.settings));
     maker::MakerRequest again;
     ASSERT_EQ(RequestOf(d, &again), "");
     EXPECT_EQ(again.stored_pictures, c.pictures);

@@ -1,5 +1,6 @@
 #include "picture_list.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "authoring_ids.h"
@@ -26,6 +27,15 @@ HBITMAP ThumbnailBitmap(const ThumbnailPixels &t) {
   return bitmap;
 }
 
+// The list's columns and their widths at 96 dots per inch; the note's is
+// its least, as it takes the room of a wider list.
+constexpr struct {
+  const char *title;
+  int width;
+} kColumns[] = {{"Picture", 170}, {"Face", 60}, {"Square", 90}, {"Note", 400}};
+static_assert(kFaceColumn == 1 && kSquareColumn == 2 && kNoteColumn == 3,
+              "the columns in the identifiers' order");
+
 }  // namespace
 
 HIMAGELIST SetUpPictureList(HWND list, int layout_dpi, int thumbnail_side) {
@@ -33,18 +43,25 @@ HIMAGELIST SetUpPictureList(HWND list, int layout_dpi, int thumbnail_side) {
   HIMAGELIST thumbnails =
       ImageList_Create(thumbnail_side, thumbnail_side, ILC_COLOR24, content::kPictureSlots, 0);
   ListView_SetImageList(list, thumbnails, LVSIL_SMALL);
-  const struct {
-    const char *title;
-    int width;
-  } columns[] = {{"Picture", 170}, {"Face", 60}, {"Square", 90}, {"Note", 400}};
-  for (int i = 0; i < (int)std::size(columns); i++) {
+  for (int i = 0; i < (int)std::size(kColumns); i++) {
     LVCOLUMNA column = {};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = (char *)columns[i].title;
-    column.cx = AtDpi(columns[i].width, layout_dpi);
+    column.pszText = (char *)kColumns[i].title;
+    column.cx = AtDpi(kColumns[i].width, layout_dpi);
     ListView_InsertColumn(list, i, &column);
   }
+  FitNoteColumn(list, layout_dpi);
   return thumbnails;
+}
+
+void FitNoteColumn(HWND list, int layout_dpi) {
+  RECT r;
+  GetClientRect(list, &r);
+  int others = 0;
+  for (int i = 0; i < kNoteColumn; i++) others += ListView_GetColumnWidth(list, i);
+  ListView_SetColumnWidth(list, kNoteColumn,
+                          std::max(AtDpi(kColumns[kNoteColumn].width, layout_dpi),
+                                   (int)r.right - others));
 }
 
 int SelectedPicture(HWND list) { return ListView_GetNextItem(list, -1, LVNI_SELECTED); }

@@ -31,6 +31,9 @@ struct MakerRequest {
   // that have their own (--fit N:...), by picture.
   SquareFit fit = SquareFit::kFill;
   std::array<std::optional<PictureSquare>, content::kPictureSlots> squares;
+  // The code page name, title, description and banner are in, as the
+  // saver reads them (code_page.h): 0 the default. Paths are the system's.
+  int code_page = 0;
 };
 
 // The square picture i (from 0) is stored as: its own choice, or the
@@ -58,8 +61,9 @@ std::string SaverNameOf(const MakerRequest &r);
 // What the request asks that a saver cannot hold; empty when it may be made.
 std::string CheckRequest(const MakerRequest &r);
 
-// The file name a song gets in the saver folder: juk_NNNN (shuffled) or
-// jukNNNNN (sorted), numbered from 1, with the song's own extension.
+// The file name a song gets in the saver folder (shared_names.h):
+// juk_NNNN (shuffled) or jukNNNNN (sorted), numbered from 1, with the
+// song's own extension.
 std::string SongFileName(size_t index, bool shuffle, const std::string &song_path);
 
 // Whether a song file of a saver folder was named for shuffled play, as

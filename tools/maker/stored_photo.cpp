@@ -1,12 +1,12 @@
 #include "stored_photo.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
 
-#include <jpeglib.h>
+#include "jpeg_reading.h"
+
 #include <jerror.h>
 extern "C" {
 #include <transupp.h>  // declares its functions for C only
@@ -15,9 +15,8 @@ extern "C" {
 #include "colour_spaces.h"
 #include "exif_orientation.h"
 
-// Control leaves the library through longjmp, so the step that calls it
-// works only on the plain records of one Transcoding; the strings it
-// fills belong to the caller.
+// The steps run in the reading layer's error frame, on the plain records of
+// one Transcoding; the strings they fill belong to the caller.
 
 namespace maker {
 namespace {
@@ -60,34 +59,24 @@ constexpr BlackSamples kBlack[] = {
 
 constexpr size_t kOutputChunk = 64 * 1024;
 
+// The photograph's decoder is the reading layer's; its errors serve the
+// writer of the stored stream too. Warnings (corrupt data the library
+// steps over) are not the user's business: the saver decodes the same
+// stream the same way.
 struct Transcoding {
-  jpeg_decompress_struct src;
+  JpegDecoder decoder;
   jpeg_compress_struct dst;
-  jpeg_error_mgr err;
-  jmp_buf resume;
   jpeg_destination_mgr dest;
   jpeg_transform_info turn;
   std::string *out;
-  JOCTET chunk[kOutputChunk];
-};
-
-// What one pass through the library is asked, and what it leaves to do.
-struct Pass {
   bool keep_metadata;
   PictureSquare square;
   // The transform code extends only a picture it does not turn: a turned
   // picture to fit is turned first and given its bars in a second pass.
   bool square_later;
   UprightGeometry upright;  // told by the first pass
+  JOCTET chunk[kOutputChunk];
 };
-
-void ErrorExit(j_common_ptr cinfo) {
-  Transcoding *t = (Transcoding *)cinfo->client_data;
-  longjmp(t->resume, 1);
-}
-// Warnings (corrupt data the library steps over) are not the user's
-// business: the saver decodes the same stream the same way.
-void QuietMessage(j_common_ptr) {}
 
 void InitDestination(j_compress_ptr cinfo) {
   Transcoding *t = (Transcoding *)cinfo->client_data;
@@ -157,13 +146,13 @@ UprightGeometry UprightOf(const jpeg_decompress_struct &src, const Turn &turn) {
 // Sets the crop that makes the upright picture square as the pass asks.
 // The place of a cut is worked out on the upright picture's size after the
 // turn's trimming, so that the library keeps the square as given.
-SquareStep PlanSquare(const UprightGeometry &g, const Turn &turn, const Pass &pass,
+SquareStep PlanSquare(const UprightGeometry &g, const Turn &turn, const Transcoding &t,
                       jpeg_transform_info *info) {
   const int w = g.width, h = g.height, block_w = g.block_width, block_h = g.block_height;
-  if (w == h || pass.square.fit == SquareFit::kStretch) return kAsItIs;
+  if (w == h || t.square.fit == SquareFit::kStretch) return kAsItIs;
   info->crop = TRUE;
-  if (pass.square.fit == SquareFit::kFill) {
-    const SquareRegion r = FillSquare(w, h, block_w, block_h, pass.square);
+  if (t.square.fit == SquareFit::kFill) {
+    const SquareRegion r = FillSquare(w, h, block_w, block_h, t.square);
     info->crop_width = info->crop_height = (JDIMENSION)r.side;
     info->crop_width_set = info->crop_height_set = JCROP_FORCE;  // exactly the square
     info->crop_xoffset = (JDIMENSION)r.x;
@@ -199,10 +188,11 @@ void PaintBarsBlack(Transcoding *t, jvirt_barray_ptr *coefficients) {
   const int *black = kBlack[0].sample;
   for (const BlackSamples &b : kBlack)
     if (b.space == dst.jpeg_color_space) black = b.sample;
-  const JDIMENSION mcu_cols = t->src.image_width / (JDIMENSION)(dst.max_h_samp_factor * DCTSIZE);
-  const JDIMENSION mcu_rows = t->src.image_height / (JDIMENSION)(dst.max_v_samp_factor * DCTSIZE);
-  const bool wider = dst.image_width > t->src.image_width;
-  const bool taller = dst.image_height > t->src.image_height;
+  j_decompress_ptr src = &t->decoder.cinfo;
+  const JDIMENSION mcu_cols = src->image_width / (JDIMENSION)(dst.max_h_samp_factor * DCTSIZE);
+  const JDIMENSION mcu_rows = src->image_height / (JDIMENSION)(dst.max_v_samp_factor * DCTSIZE);
+  const bool wider = dst.image_width > src->image_width;
+  const bool taller = dst.image_height > src->image_height;
   for (int ci = 0; ci < dst.num_components && ci < 4; ci++) {
     const jpeg_component_info &comp = dst.comp_info[ci];
     const JCOEF dc = FlatBlockCoefficient(black[ci], dst.quant_tbl_ptrs[comp.quant_tbl_no]->quantval[0]);
@@ -211,8 +201,8 @@ void PaintBarsBlack(Transcoding *t, jvirt_barray_ptr *coefficients) {
     const JDIMENSION x1 = x0 + mcu_cols * (JDIMENSION)comp.h_samp_factor;
     const JDIMENSION y1 = y0 + mcu_rows * (JDIMENSION)comp.v_samp_factor;
     for (JDIMENSION by = 0; by < comp.height_in_blocks; by++) {
-      JBLOCKARRAY row = (*t->src.mem->access_virt_barray)((j_common_ptr)&t->src, coefficients[ci],
-                                                          by, 1, TRUE);
+      JBLOCKARRAY row =
+          (*src->mem->access_virt_barray)((j_common_ptr)src, coefficients[ci], by, 1, TRUE);
       const bool row_is_bar = taller && (by < y0 || by >= y1);
       for (JDIMENSION bx = 0; bx < comp.width_in_blocks; bx++)
         if (row_is_bar || (wider && (bx < x0 || bx >= x1))) row[0][bx][0] = dc;
@@ -220,46 +210,34 @@ void PaintBarsBlack(Transcoding *t, jvirt_barray_ptr *coefficients) {
   }
 }
 
-// Returns 1 with the stream appended to *t->out, 0 when the library met a
-// fatal error (t->err holds it), -1 for a colour space the saver cannot show.
-int Transcode(Transcoding *t, const std::string &photo, Pass *pass) {
-  memset(&t->src, 0, sizeof t->src);
-  memset(&t->dst, 0, sizeof t->dst);
-  t->src.err = t->dst.err = jpeg_std_error(&t->err);
-  t->err.error_exit = ErrorExit;
-  t->err.output_message = QuietMessage;
-  t->src.client_data = t->dst.client_data = t;
-  if (setjmp(t->resume)) {
-    jpeg_destroy_compress(&t->dst);
-    jpeg_destroy_decompress(&t->src);
-    return 0;
-  }
-  jpeg_create_decompress(&t->src);
-  jpeg_mem_src(&t->src, (const unsigned char *)photo.data(), (unsigned long)photo.size());
-  if (pass->keep_metadata) jcopy_markers_setup(&t->src, JCOPYOPT_ALL);
-  else jpeg_save_markers(&t->src, JPEG_APP0 + 1, 0xFFFF);  // read for the orientation only
-  jpeg_read_header(&t->src, TRUE);
-  if (!IsShownColourSpace(t->src.out_color_space)) {
-    jpeg_destroy_decompress(&t->src);
-    return -1;
-  }
+// Returns 1 with the stream appended to *t->out, 0 for a colour space the
+// saver cannot show; a fatal error of the library leaves through the frame.
+int TranscodeSteps(JpegDecoder *d, void *context) {
+  Transcoding *t = (Transcoding *)context;
+  j_decompress_ptr src = &d->cinfo;
+  if (t->keep_metadata) jcopy_markers_setup(src, JCOPYOPT_ALL);
+  else jpeg_save_markers(src, JPEG_APP0 + 1, 0xFFFF);  // read for the orientation only
+  jpeg_read_header(src, TRUE);
+  if (!IsShownColourSpace(src->out_color_space)) return 0;
 
-  const Turn &upright = kUpright[Orientation(&t->src)];
-  memset(&t->turn, 0, sizeof t->turn);
-  t->turn.transform = upright.code;
-  t->turn.trim = TRUE;
-  const UprightGeometry geometry = UprightOf(t->src, upright);
+  const Turn &upright = kUpright[Orientation(src)];
+  jpeg_transform_info &turn = t->turn;
+  memset(&turn, 0, sizeof turn);
+  turn.transform = upright.code;
+  turn.trim = TRUE;
+  const UprightGeometry geometry = UprightOf(*src, upright);
   // A second pass starts from the first one's upright picture.
-  if (!pass->square_later) pass->upright = geometry;
-  const SquareStep step = PlanSquare(geometry, upright, *pass, &t->turn);
-  pass->square_later = step == kLater;
-  jtransform_request_workspace(&t->src, &t->turn);
-  jvirt_barray_ptr *coefficients = jpeg_read_coefficients(&t->src);
+  if (!t->square_later) t->upright = geometry;
+  const SquareStep step = PlanSquare(geometry, upright, *t, &turn);
+  t->square_later = step == kLater;
+  jtransform_request_workspace(src, &turn);
+  jvirt_barray_ptr *coefficients = jpeg_read_coefficients(src);
 
+  t->dst.err = src->err;
+  t->dst.client_data = t;
   jpeg_create_compress(&t->dst);
-  jpeg_copy_critical_parameters(&t->src, &t->dst);
-  jvirt_barray_ptr *turned =
-      jtransform_adjust_parameters(&t->src, &t->dst, coefficients, &t->turn);
+  jpeg_copy_critical_parameters(src, &t->dst);
+  jvirt_barray_ptr *turned = jtransform_adjust_parameters(src, &t->dst, coefficients, &turn);
   t->dst.arith_code = FALSE;
   t->dst.optimize_coding = TRUE;
   t->dest.init_destination = InitDestination;
@@ -267,34 +245,30 @@ int Transcode(Transcoding *t, const std::string &photo, Pass *pass) {
   t->dest.term_destination = TermDestination;
   t->dst.dest = &t->dest;
   jpeg_write_coefficients(&t->dst, turned);
-  if (pass->keep_metadata) {
-    if (t->turn.transform != JXFORM_NONE)
-      for (jpeg_saved_marker_ptr m = t->src.marker_list; m; m = m->next)
+  if (t->keep_metadata) {
+    if (turn.transform != JXFORM_NONE)
+      for (jpeg_saved_marker_ptr m = src->marker_list; m; m = m->next)
         if (IsExif(m)) MarkExifUpright(m->data, m->data_length);
-    jcopy_markers_execute(&t->src, &t->dst, JCOPYOPT_ALL);
+    jcopy_markers_execute(src, &t->dst, JCOPYOPT_ALL);
   }
-  jtransform_execute_transformation(&t->src, &t->dst, coefficients, &t->turn);
+  jtransform_execute_transformation(src, &t->dst, coefficients, &turn);
   if (step == kBars) PaintBarsBlack(t, turned);
   jpeg_finish_compress(&t->dst);
-  jpeg_destroy_compress(&t->dst);
-  jpeg_finish_decompress(&t->src);
-  jpeg_destroy_decompress(&t->src);
+  jpeg_finish_decompress(src);
   return 1;
 }
 
 // Why the library could not read the stream, for the user.
-std::string LibraryRefusal(j_common_ptr cinfo) {
-  const jpeg_error_mgr &err = *cinfo->err;
-  if (err.msg_code == JERR_BAD_PRECISION)
+std::string LibraryRefusal(const JpegErrors &errors) {
+  const jpeg_error_mgr &err = errors.pub;
+  if (errors.code == JERR_BAD_PRECISION)
     return "is a " + std::to_string(err.msg_parm.i[0]) +
            "-bit JPEG; the saver shows 8-bit pictures only";
   const int sof = err.msg_parm.i[0];
-  if (err.msg_code == JERR_SOF_UNSUPPORTED &&
+  if (errors.code == JERR_SOF_UNSUPPORTED &&
       (sof == 0xC3 || sof == 0xC7 || sof == 0xCB || sof == 0xCF))
     return "is a lossless JPEG, which the saver cannot decode";
-  char message[JMSG_LENGTH_MAX];
-  (*err.format_message)(cinfo, message);
-  return std::string("cannot be read as a JPEG: ") + message;
+  return std::string("cannot be read as a JPEG: ") + errors.message;
 }
 
 }  // namespace
@@ -310,25 +284,35 @@ SquareRegion FillSquare(int width, int height, int block_width, int block_height
 
 int MakeStoredStream(const std::string &photo, bool keep_metadata, const PictureSquare &square,
                      std::string *stream, std::string *refusal, UprightGeometry *geometry) {
+
   if (photo.size() < 4 || (unsigned char)photo[0] != 0xFF || (unsigned char)photo[1] != 0xD8) {
     *refusal = "is not a JPEG file";
     return 0;
   }
-  std::unique_ptr<Transcoding> t(new Transcoding);
+  // Zeroed, so that a writer the steps never created destroys nothing.
+  std::unique_ptr<Transcoding> t(new Transcoding());
   stream->clear();
   t->out = stream;
-  Pass pass = {keep_metadata, square, false, UprightGeometry()};
-  int done = Transcode(t.get(), photo, &pass);
-  if (done == 1 && pass.square_later) {
-    const std::string upright = std::move(*stream);
+  t->keep_metadata = keep_metadata;
+  t->square = square;
+  OpenJpegMemory(&t->decoder, photo.data(), photo.size());
+  int done = DecodeJpeg(&t->decoder, TranscodeSteps, t.get());
+  std::string upright;  // a turned picture to fit, before its bars
+  if (done == 1 && t->square_later) {
+    jpeg_destroy_compress(&t->dst);
+    CloseJpegDecoder(&t->decoder);
+    upright = std::move(*stream);
     stream->clear();
-    done = Transcode(t.get(), upright, &pass);
+    OpenJpegMemory(&t->decoder, upright.data(), upright.size());
+    done = DecodeJpeg(&t->decoder, TranscodeSteps, t.get());
   }
-  if (done == 0) *refusal = LibraryRefusal((j_common_ptr)&t->src);
-  if (done < 0)
+  jpeg_destroy_compress(&t->dst);
+  CloseJpegDecoder(&t->decoder);
+  if (done == kJpegStepsFailed) *refusal = LibraryRefusal(t->decoder.errors);
+  if (done == 0)
     *refusal = "has a colour space the saver cannot show (it shows grayscale, colour and CMYK)";
   if (done != 1) stream->clear();
-  if (done == 1 && geometry) *geometry = pass.upright;
+  if (done == 1 && geometry) *geometry = t->upright;
   return done == 1;
 }
 
