@@ -284,7 +284,6 @@ SquareRegion FillSquare(int width, int height, int block_width, int block_height
 
 int MakeStoredStream(const std::string &photo, bool keep_metadata, const PictureSquare &square,
                      std::string *stream, std::string *refusal, UprightGeometry *geometry) {
-
   if (photo.size() < 4 || (unsigned char)photo[0] != 0xFF || (unsigned char)photo[1] != 0xD8) {
     *refusal = "is not a JPEG file";
     return 0;
