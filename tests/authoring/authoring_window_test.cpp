@@ -826,6 +826,25 @@ TEST(AuthoringWindow, ASquareDraggedOnItsThumbnailIsMadeAndPreviewedWhereItWasLe
   EXPECT_EQ(y, 0);
   EXPECT_LT(FrameColumn(Thumbnail(w, 0)), middle) << "the frame did not move with the square";
 
+  // With the keyboard: Ctrl and an arrow move it a block (16 pixels) at a
+  // time, within the picture; an arrow alone moves the selection.
+  {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageA(w.item(kPictureList), WM_KEYDOWN, VK_RIGHT, 0);
+    w.WaitForWork();
+    EXPECT_EQ(w.Cell(0, kSquareColumn), "fill at " + std::to_string(x + 16) + ", 0");
+    SendMessageA(w.item(kPictureList), WM_KEYDOWN, VK_LEFT, 0);
+    w.WaitForWork();
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    SendMessageA(w.item(kPictureList), WM_KEYDOWN, VK_LEFT, 0);
+    w.WaitForWork();
+    EXPECT_EQ(w.Cell(0, kSquareColumn), dragged);
+  }
+
   // The preview shows the square where it was left.
   std::string photo_bytes;
   fixture::ReadFile(photo, &photo_bytes);

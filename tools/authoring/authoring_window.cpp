@@ -581,6 +581,31 @@ void EndDrag(AuthoringState &s) {
   if (to.x != from.x || to.y != from.y) StartSquaring(s, i, s.Document.pictures[i].square);
 }
 
+// The keyboard's way to move the selected picture's fill square: Ctrl and
+// an arrow key move it one block that way.
+bool MoveSquareByKey(AuthoringState &s, WPARAM key) {
+  const int dx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0;
+  const int dy = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
+  const int i = SelectedPicture(Control(s, kPictureList));
+  if ((!dx && !dy) || GetKeyState(VK_CONTROL) >= 0 || i < 0 ||
+      i >= (int)s.Document.pictures.size() || JobRunning(s.Job))
+    return false;
+  const DocumentPicture &p = s.Document.pictures[i];
+  if (!ChoosesSquare(p) || p.square.fit != maker::SquareFit::kFill) return false;
+  const maker::SquareRegion from = FaceSquare(p);
+  maker::PictureSquare moved = p.square;
+  moved.x = std::max(0, from.x + dx * p.geometry.block_width);
+  moved.y = std::max(0, from.y + dy * p.geometry.block_height);
+  DocumentPicture &changed = s.Document.pictures[i];
+  changed.square = moved;
+  const maker::SquareRegion to = FaceSquare(changed);
+  if (to.x == from.x && to.y == from.y) return true;
+  ShowSquare(&changed, s.ThumbnailSide);
+  ShowPictureRows(Control(s, kPictureList), s.Thumbnails, s.Document);
+  StartSquaring(s, i, moved);
+  return true;
+}
+
 LRESULT CALLBACK PictureListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
   AuthoringState *s = StateOf(GetParent(list));
   if (!s) return DefWindowProcA(list, msg, wp, lp);
@@ -603,6 +628,9 @@ LRESULT CALLBACK PictureListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_CAPTURECHANGED:
       if (s->DragRow >= 0) EndDrag(*s);
+      break;
+    case WM_KEYDOWN:
+      if (MoveSquareByKey(*s, wp)) return 0;
       break;
   }
   return CallWindowProcA(s->PictureListProc, list, msg, wp, lp);
