@@ -29,7 +29,7 @@ constexpr int kScale = 4;         // the reference's size, in each direction
 constexpr int kFrames = 8;        // compared, 0.2 s of the scene's ticks apart
 constexpr int kTicksApart = 8;    // 8 ticks of 25 ms
 constexpr int kChangeAbove = 16;  // a channel changing by more counts as a change
-constexpr double kLeastFrameMs = 1000;
+constexpr double kLeastFrameMs = 2000;
 
 using Frame = std::vector<uint8_t>;  // red, green, blue; rows bottom-up
 
@@ -198,8 +198,9 @@ int UseTexturesOfBefore(HWND scene, const std::string &data_path) {
   return ok;
 }
 
-// The steady cost of a frame as the timer draws them (ms wall).
-double SteadyFrameMs(HWND scene) {
+// The steady cost of a frame as the timer draws them (ms wall, and CPU of
+// all threads into *cpu).
+double SteadyFrameMs(HWND scene, double *cpu) {
   auto frame = [scene] {
     SendMessageA(scene, WM_TIMER, 1, 0);
     UpdateWindow(scene);
@@ -209,7 +210,7 @@ double SteadyFrameMs(HWND scene) {
   MakeCurrent(scene, &dc);
   glFinish();
   ReleaseCurrent(scene, dc);
-  const double t0 = NowMs();
+  const double t0 = NowMs(), c0 = CpuMs();
   int frames = 0;
   do {
     frame();
@@ -218,6 +219,7 @@ double SteadyFrameMs(HWND scene) {
   MakeCurrent(scene, &dc);
   glFinish();
   ReleaseCurrent(scene, dc);
+  *cpu = (CpuMs() - c0) / frames;
   return (NowMs() - t0) / frames;
 }
 
@@ -266,6 +268,8 @@ int MeasureQuality(const char *scene_class, const std::string &data_path, int wi
       previous = frame;
       Tick(scene, kTicksApart);
     }
+    double frame_cpu = 0;
+    const double frame_ms = SteadyFrameMs(scene, &frame_cpu);
     const QualityFigures figures = {Psnr(squares, channels),
                                     channels ? errors / channels : 0,
                                     Psnr(squares_256, channels_256),
@@ -273,7 +277,8 @@ int MeasureQuality(const char *scene_class, const std::string &data_path, int wi
                                     changed / (kFrames - 1),
                                     reference_changed / (kFrames - 1),
                                     flickered / (kFrames - 1),
-                                    SteadyFrameMs(scene)};
+                                    frame_ms,
+                                    frame_cpu};
     const std::vector<double> one = ToFields(figures);
     std::copy(one.begin(), one.end(), fields.begin() + (size_t)variant * one.size());
   }

@@ -21,11 +21,11 @@ extern const char *const kQualityVariantNames[kQualityVariants];
 // palette) shows them; the pixels that change between frames 0.2 s apart
 // (a channel by more than 16), with the reference's own change for
 // comparison, and those whose change departs from the reference's by as
-// much (the flicker beyond the motion); and the cost of a frame (ms wall)
-// at the scene's distance.
+// much (the flicker beyond the motion); and the cost of a frame at the
+// scene's distance (ms, wall and CPU of all threads).
 struct QualityFigures {
   double psnr, mean_error, psnr_256, mean_error_256, changed, reference_changed, flickered,
-      frame_ms;
+      frame_ms, frame_cpu;
 };
 
 // Measures every variant on scene windows of scene_class over the content

@@ -96,7 +96,7 @@ void PrintQualityTable(const std::vector<QualityRow> &rows, int width, int heigh
          "dB and mean error per channel over the object's pixels; also as a display of 256 "
          "colours shows it), the pixels that change between frames 0.2 s apart (the "
          "reference's own change beside) and those whose change departs from the reference's "
-         "(flicker), and the frame cost (ms wall):\n\n",
+         "(flicker), and the frame cost (ms, wall / CPU of all threads):\n\n",
          width, height);
   printf("| distance | textures | PSNR | mean error | PSNR, 256 colours | mean error, 256 colours "
          "| pixels changed | reference changed | flicker | frame |\n");
@@ -104,9 +104,10 @@ void PrintQualityTable(const std::vector<QualityRow> &rows, int width, int heigh
   for (const QualityRow &r : rows)
     for (size_t v = 0; v < r.by_variant.size(); v++) {
       const QualityFigures &q = r.by_variant[v];
-      printf("| %s | %s | %.1f | %.1f | %.1f | %.1f | %.0f | %.0f | %.0f | %.1f |\n", r.distance,
-             kQualityVariantNames[v], q.psnr, q.mean_error, q.psnr_256, q.mean_error_256,
-             q.changed, q.reference_changed, q.flickered, q.frame_ms);
+      printf("| %s | %s | %.1f | %.1f | %.1f | %.1f | %.0f | %.0f | %.0f | %.1f / %.1f |\n",
+             r.distance, kQualityVariantNames[v], q.psnr, q.mean_error, q.psnr_256,
+             q.mean_error_256, q.changed, q.reference_changed, q.flickered, q.frame_ms,
+             q.frame_cpu);
     }
   fflush(stdout);
 }

@@ -390,8 +390,7 @@ int Frames(const std::string &photos, bool smoke) {
 int Screens(int runs, const std::string &photos, const std::string &before, bool smoke);
 
 // The quality of the textures and the cost of their filters, far and near,
-// each distance a child of its own.
-constexpr int kQualityWidth = 640, kQualityHeight = 480;
+// each distance a child of its own, full screen.
 int Quality(const std::string &photos, bool smoke) {
   struct Distance {
     const char *label;
@@ -418,7 +417,7 @@ int Quality(const std::string &photos, bool smoke) {
     }
     rows.push_back({d.label, figures});
   }
-  PrintQualityTable(rows, kQualityWidth, kQualityHeight);
+  PrintQualityTable(rows, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   return 0;
 }
 
@@ -555,7 +554,8 @@ int main(int argc, char **argv) {
     if (mode == "stages") return ChildStages(result, preview);
     if (mode == "floors") return MeasureFloors(DataPath(), preview, result);
     if (mode == "quality")
-      return MeasureQuality(kTimedSceneClass, DataPath(), kQualityWidth, kQualityHeight, result);
+      return MeasureQuality(kTimedSceneClass, DataPath(), GetSystemMetrics(SM_CXSCREEN),
+                            GetSystemMetrics(SM_CYSCREEN), result);
     if (mode == "frames" && argc > 6)
       return ChildFrames(result, argv[4], strcmp(argv[5], "smoke") == 0);
     return 2;
