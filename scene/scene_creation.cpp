@@ -1,6 +1,7 @@
 #include "scene_creation.h"
 
 #include <GL/gl.h>
+#include <process.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -139,24 +140,70 @@ int MakeContextStage(SceneCreation *c) {
   return 1;
 }
 
-// Each picture averaged into its texture image, one after another on the
-// creation's thread (no GDI is involved); the picture is freed as it goes.
-// A slot whose image cannot be made counts as empty from here on.
-int StretchStage(SceneCreation *c) {
+// Runs each(c, slot) for every slot has_work(c, slot) names, each slot on
+// a thread of its own (the creation's thread takes the first), and waits
+// for all of them: every slot's work touches that slot's picture and image
+// alone. A thread that cannot be started leaves its slot to the creation's
+// thread.
+struct SlotWork {
+  SceneCreation *c;
+  void (*each)(SceneCreation *c, int slot);
+  int slot;
+};
+
+unsigned __stdcall SlotWorker(void *work) {
+  const SlotWork *w = (const SlotWork *)work;
+  w->each(w->c, w->slot);
+  return 0;
+}
+
+void ForEachSlot(SceneCreation *c, bool (*has_work)(const SceneCreation *c, int slot),
+                 void (*each)(SceneCreation *c, int slot)) {
+  std::array<SlotWork, content::kPictureSlots> work = {};
+  std::array<HANDLE, content::kPictureSlots> threads = {};
+  int started = 0, first = -1;
   for (int i = 0; i < content::kPictureSlots; i++) {
-    PictureSlot &slot = c->scene->PictureSlots[i];
-    if (!slot.picture) continue;
-    const int32_t side = c->slot_sides[i] < c->max_side ? c->slot_sides[i] : c->max_side;
-    c->images[i] = MakeTexture(side, &slot.picture);
-    slot.side = c->images[i].side;
+    if (!has_work(c, i)) continue;
+    work[i] = {c, each, i};
+    if (first < 0) {
+      first = i;
+      continue;
+    }
+    threads[started] = (HANDLE)_beginthreadex(nullptr, 0, SlotWorker, &work[i], 0, nullptr);
+    if (threads[started])
+      started++;
+    else
+      each(c, i);
   }
+  if (first >= 0) each(c, first);
+  if (started) WaitForMultipleObjects((DWORD)started, threads.data(), TRUE, INFINITE);
+  for (int t = 0; t < started; t++) CloseHandle(threads[t]);
+}
+
+bool HasPicture(const SceneCreation *c, int slot) { return c->scene->PictureSlots[slot].picture; }
+bool HasImage(const SceneCreation *c, int slot) { return c->images[slot].side != 0; }
+
+// A picture averaged into its texture image (no GDI is involved, so any
+// thread may) and freed; a slot whose image cannot be made counts as empty
+// from here on.
+void StretchSlot(SceneCreation *c, int slot) {
+  PictureSlot &s = c->scene->PictureSlots[slot];
+  const int32_t side = c->slot_sides[slot] < c->max_side ? c->slot_sides[slot] : c->max_side;
+  c->images[slot] = MakeTexture(side, &s.picture);
+  s.side = c->images[slot].side;
+}
+
+void LevelsOfSlot(SceneCreation *c, int slot) { BuildTextureLevels(&c->images[slot]); }
+
+// The pictures averaged into their images side by side.
+int StretchStage(SceneCreation *c) {
+  ForEachSlot(c, HasPicture, StretchSlot);
   return 1;
 }
 
 // The smaller levels of every image, for the faces drawn smaller than it.
 int LevelsStage(SceneCreation *c) {
-  for (TextureImage &image : c->images)
-    if (image.side) BuildTextureLevels(&image);
+  ForEachSlot(c, HasImage, LevelsOfSlot);
   return 1;
 }
 
