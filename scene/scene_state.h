@@ -64,7 +64,7 @@ struct SceneGroup {
   // share its objects; released once the last scene is created.
   std::array<TextureImage, content::kPictureSlots> Images;
   // The first scene's texture objects (0: none), which the later scenes
-  // that share take, with the images' sides.
+  // that share take; their sides are the images'.
   std::array<uint32_t, content::kPictureSlots> Textures;
 };
 
