@@ -6,6 +6,7 @@
 #include "bmp_file_extract.h"
 #include "jpeg_fixture.h"
 #include "picture_files.h"
+#include "dib_file_loader.h"
 #include "texture.h"
 
 namespace {
@@ -152,6 +153,67 @@ TEST(Texture, WhatCannotBeMadeLeavesNoImage) {
     EXPECT_EQ(p.dib, nullptr) << "freed all the same";
     EXPECT_EQ(image.side, 0);
     EXPECT_EQ(image.texels, nullptr);
+  }
+}
+
+// The texture a photograph gets from its picture decoded at the scale its
+// side asks for is the texture the full-size picture gives: the same side
+// and nearly the same texels, each the mean of the same part of the
+// picture, whether the decoder or the averaging made it smaller. For today's photograph sizes at the sides of a full screen and
+// of a scene circling near, where the chosen scale lies between the
+// halvings (5/8 of 6000 x 4000 for 2048, 3/8 of 8000 x 6000).
+TEST(Texture, ScaledDecodeGivesTheFullPicturesTexture) {
+  // Colour that changes across the picture, edges every 96 pixels and a
+  // finer ripple: what the stretch meets in a photograph.
+  const fixture::PixelFn photo = [](int x, int y) {
+    const int edge = ((x / 96 + y / 96) % 2) * 60;
+    const int ripple = (x / 7 + y / 5) % 3 * 12;
+    return fixture::Rgb{(uint8_t)(40 + edge + ripple + x / 60), (uint8_t)(30 + y / 30 + ripple),
+                        (uint8_t)(200 - edge - x / 80)};
+  };
+  fixture::JpegOptions camera;
+  camera.full_chroma = false;
+  camera.quality = 92;
+  const struct {
+    int width, height;
+    int32_t side;
+  } cases[] = {{4000, 3000, 2048}, {6000, 4000, 2048}, {8000, 6000, 2048}, {6000, 4000, 1024}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " for " << c.side);
+    ScratchFiles files;
+    const std::string path =
+        files.Write("photo.jpg", fixture::EncodeJpeg(c.width, c.height, photo, camera));
+    Picture full_picture, scaled_picture;
+    full_picture.dib = ExtractPackedDib(path.c_str(), 0, 0);
+    scaled_picture.dib = ExtractPackedDib(path.c_str(), 0, c.side);
+    ASSERT_NE(full_picture.dib, nullptr);
+    ASSERT_NE(scaled_picture.dib, nullptr);
+    BITMAPINFOHEADER info;
+    GetDibInfo(scaled_picture.dib, &info);
+    EXPECT_LT(info.biWidth, c.width) << "decoded smaller than full size";
+    const TextureImage full = MakeTexture(c.side, &full_picture.dib);
+    const TextureImage scaled = MakeTexture(c.side, &scaled_picture.dib);
+    ASSERT_EQ(full.side, c.side);
+    ASSERT_EQ(scaled.side, c.side);
+    uint64_t total = 0, distant = 0;
+    for (int row = 0; row < c.side; row++)
+      for (int x = 0; x < c.side; x++) {
+        const int d = Distance(TexturePixel(full, x, row), TexturePixel(scaled, x, row));
+        total += d;
+        if (d > 48) distant++;
+      }
+    const double texels = (double)c.side * c.side;
+    testing::Test::RecordProperty(
+        "mean_distance_" + std::to_string(c.width) + "_" + std::to_string(c.side),
+        std::to_string(total / texels));
+    printf("%d x %d for %d: mean distance %.2f, %.3f %% beyond 48\n", c.width, c.height, c.side,
+           total / texels, 100.0 * distant / texels);
+    // What remains is the decoder's scaling against the averaging's, and
+    // the JPEG blocks' rounding at each scale: 1.2 to 1.9 on the mean, no
+    // texel beyond 48 (a stretch that picked the nearest pixel lay 6.6
+    // away, 0.7 % of the texels beyond 48).
+    EXPECT_LT(total / texels, 4.0) << "the mean distance of a texel from the full picture's";
+    EXPECT_LT(distant / texels, 0.002) << "the share of texels far from the full picture's";
   }
 }
 
