@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "geometry.h"
 #include "jpeg_size.h"
@@ -68,12 +67,21 @@ void ChooseSlotSides(SceneCreation *c) {
   c->slot_sides = sides;
 }
 
-// Starts decoding every picture of the table. The scale a picture needs
-// depends on the side the windows' faces can use, not on the context, so
-// the pictures decode while the songs start and the context is made. In a
-// group the largest bound among its windows counts, so that every
-// monitor's scene gets the side its own size asks for; only the first
-// window decodes, the later ones take its texture images.
+// Starts decoding every picture of the table.
+void StartDecoding(SceneCreation *c) {
+  c->decodes = true;
+  ChooseSlotSides(c);
+  StartPictureDecoding(&c->decoding, c->scene->SaverDataPath, c->content.jpeg_offsets,
+                       content::PictureSlotsUsed(c->scene->SceneSettings.PictureCount),
+                       c->slot_sides, PictureDecodingBudget());
+}
+
+// The side bound, and the decoding of the first window. The scale a
+// picture needs depends on the side the windows' faces can use, not on the
+// context, so the pictures decode while the songs start and the context is
+// made. In a group the largest bound among its windows counts, so that
+// every monitor's scene gets the side its own size asks for; only the
+// first window decodes, the later ones share its texture objects.
 int StartPicturesStage(SceneCreation *c) {
   const content::SceneSettings &settings = c->scene->SceneSettings;
   RECT client;
@@ -84,11 +92,7 @@ int StartPicturesStage(SceneCreation *c) {
     const int32_t other = TextureSideBound(settings, size.cx, size.cy);
     if (other > c->side_bound) c->side_bound = other;
   }
-  if (!c->first) return 1;
-  ChooseSlotSides(c);
-  StartPictureDecoding(&c->decoding, c->scene->SaverDataPath, c->content.jpeg_offsets,
-                       content::PictureSlotsUsed(settings.PictureCount), c->slot_sides,
-                       PictureDecodingBudget());
+  if (c->first) StartDecoding(c);
   return 1;
 }
 
@@ -104,7 +108,7 @@ int StartSongStage(SceneCreation *c) {
 // empty.
 int LoadPicturesStage(SceneCreation *c) {
   std::array<HGLOBAL, content::kPictureSlots> pictures = {};
-  if (c->first && c->max_side > 0) CollectDecodedPictures(&c->decoding, &pictures);
+  if (c->decodes && c->max_side > 0) CollectDecodedPictures(&c->decoding, &pictures);
   EndPictureDecoding(&c->decoding);
   for (size_t i = 0; i < pictures.size(); i++) c->scene->PictureSlots[i].picture = pictures[i];
   _lclose(c->file);
@@ -126,8 +130,11 @@ int MakeContextStage(SceneCreation *c) {
   ChooseScenePixelFormat(c->dc);
   scene->ScenePalette = CreateScenePalette(c->dc);
   scene->SceneContext = wglCreateContext(c->dc);
-  if (!c->first && scene->SceneContext)
+  if (!c->first && scene->SceneContext) {
     scene->SharesTextures = wglShareLists(c->group->FirstContext, scene->SceneContext);
+    // Refused: this window makes textures of its own, from the pictures.
+    if (!scene->SharesTextures) StartDecoding(c);
+  }
   if (scene->ScenePalette) {
     SelectPalette(c->dc, scene->ScenePalette, FALSE);
     RealizePalette(c->dc);
@@ -208,32 +215,27 @@ int LevelsStage(SceneCreation *c) {
 }
 
 // Each image into a texture object of its own, released as soon as it is
-// uploaded. The first window of a group of several hands its images to
-// the group instead, so that a later window that cannot share uploads the
-// same images; a later window that shares takes the first one's texture
-// objects and uploads nothing.
+// uploaded; the first window of a group gives the group the objects and
+// their sides. A later window that shares takes the first one's objects.
+// Without a context a window has neither.
 int UploadStage(SceneCreation *c) {
   SceneState *scene = c->scene;
   SceneGroup *group = c->group;
   glEnable(GL_TEXTURE_2D);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const int used = content::PictureSlotsUsed(scene->SceneSettings.PictureCount);
-  if (!c->first) {
-    for (int i = 0; i < used; i++) {
-      PictureSlot &slot = scene->PictureSlots[i];
-      slot.side = group->Images[i].side;
-      slot.texture = scene->SharesTextures ? group->Textures[i] : UploadTextureImage(group->Images[i]);
-    }
-    return 1;
-  }
-  const bool keeps_images = group && group->ScenesCreated + 1 < group->SceneCount;
   for (int i = 0; i < used; i++) {
-    scene->PictureSlots[i].texture = UploadTextureImage(c->images[i]);
-    if (keeps_images) {
-      group->Images[i] = std::move(c->images[i]);
-      group->Textures[i] = scene->PictureSlots[i].texture;
+    PictureSlot &slot = scene->PictureSlots[i];
+    if (!c->decodes) {  // shares them, or has no context to make any
+      if (scene->SharesTextures) slot.side = group->Sides[i], slot.texture = group->Textures[i];
+      continue;
     }
+    slot.texture = UploadTextureImage(c->images[i]);
     c->images[i] = TextureImage{};
+    if (c->first && group) {
+      group->Sides[i] = slot.side;
+      group->Textures[i] = slot.texture;
+    }
   }
   return 1;
 }
@@ -254,13 +256,6 @@ int TimerStage(SceneCreation *c) {
   const UINT tick = (UINT)scene::TickPeriodMs(c->scene->SceneSettings.SlowTimer);
   c->scene->SceneTimer = SetTimer(c->window, kSceneTimerId, tick, nullptr);
   return 1;
-}
-
-// The last window of the set is made, refused or destroyed: no one needs
-// the images any more.
-void CountSceneCreated(SceneGroup *group) {
-  if (++group->ScenesCreated < group->SceneCount) return;
-  group->Images = {};
 }
 
 }  // namespace
@@ -300,7 +295,7 @@ LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group, SceneStag
   }
   if (group) {
     if (creation.first && going && scene->SceneContext) group->FirstContext = scene->SceneContext;
-    CountSceneCreated(group);
+    group->ScenesCreated++;
   }
   return going ? 0 : -1;
 }
