@@ -158,11 +158,11 @@ TEST(Texture, WhatCannotBeMadeLeavesNoImage) {
 
 // The texture a photograph gets from its picture decoded at the scale its
 // side asks for is the texture the full-size picture gives: the same side
-// and the same texels, but for the few the stretch picks from neighbouring
-// pixels. For today's photograph sizes at the sides of a full screen and
-// of a scene circling near, where the chosen scale lies between the
-// halvings (5/8 of 6000 x 4000 for 2048, 3/8 of 8000 x 6000).
-TEST_F(Texture, ScaledDecodeGivesTheFullPicturesTexture) {
+// and, averaged from fewer pixels, texels within a few levels of its own.
+// For today's photograph sizes at the sides of a full screen and of a
+// scene circling near, where the chosen scale lies between the halvings
+// (5/8 of 6000 x 4000 for 2048, 3/8 of 8000 x 6000).
+TEST(Texture, ScaledDecodeGivesTheFullPicturesTexture) {
   // Colour that changes across the picture, edges every 96 pixels and a
   // finer ripple: what the stretch meets in a photograph.
   const fixture::PixelFn photo = [](int x, int y) {
@@ -183,38 +183,32 @@ TEST_F(Texture, ScaledDecodeGivesTheFullPicturesTexture) {
     ScratchFiles files;
     const std::string path =
         files.Write("photo.jpg", fixture::EncodeJpeg(c.width, c.height, photo, camera));
-    Slots full, scaled;
-    full.picture = ExtractPackedDib(path.c_str(), 0, 0);
-    scaled.picture = ExtractPackedDib(path.c_str(), 0, c.side);
-    ASSERT_NE(full.picture, nullptr);
-    ASSERT_NE(scaled.picture, nullptr);
+    Picture full, scaled;
+    full.dib = ExtractPackedDib(path.c_str(), 0, 0);
+    scaled.dib = ExtractPackedDib(path.c_str(), 0, c.side);
+    ASSERT_NE(full.dib, nullptr);
+    ASSERT_NE(scaled.dib, nullptr);
     BITMAPINFOHEADER info;
-    GetDibInfo(scaled.picture, &info);
+    GetDibInfo(scaled.dib, &info);
     EXPECT_LT(info.biWidth, c.width) << "decoded smaller than full size";
-    ASSERT_EQ(MakeTexture(gl_.window(), nullptr, c.side, &full.picture, &full.side, &full.bitmap,
-                          &full.pixels),
-              1);
-    ASSERT_EQ(MakeTexture(gl_.window(), nullptr, c.side, &scaled.picture, &scaled.side,
-                          &scaled.bitmap, &scaled.pixels),
-              1);
-    ASSERT_EQ(full.side, c.side);
-    ASSERT_EQ(scaled.side, c.side);
+    const TextureImage from_full = MakeTexture(c.side, &full.dib);
+    const TextureImage from_scaled = MakeTexture(c.side, &scaled.dib);
+    ASSERT_EQ(from_full.side, c.side);
+    ASSERT_EQ(from_scaled.side, c.side);
     uint64_t total = 0, distant = 0;
     for (int row = 0; row < c.side; row++)
       for (int x = 0; x < c.side; x++) {
-        const int d = Distance(TexturePixel(full, x, row), TexturePixel(scaled, x, row));
+        const int d = Distance(TexturePixel(from_full, x, row), TexturePixel(from_scaled, x, row));
         total += d;
-        if (d > 48) distant++;
+        if (d > 24) distant++;
       }
     const double texels = (double)c.side * c.side;
     RecordProperty("mean_distance_" + std::to_string(c.width) + "_" + std::to_string(c.side),
                    std::to_string(total / texels));
-    // The stretch picks the nearest pixel, so a texel may come from a
-    // neighbour of the full picture's: 1/2 of 8000 x 6000 for 2048, as the
-    // halvings alone chose, lies 6.6 from it on the mean, 0.7 % of the
-    // texels beyond 48.
-    EXPECT_LT(total / texels, 10.0) << "the mean distance of a texel from the full picture's";
-    EXPECT_LT(distant / texels, 0.02) << "the share of texels far from the full picture's";
+    // 1/2 of 8000 x 6000 for 2048, as the halvings alone chose, lies 1.4
+    // levels from it on the mean; 5/8 of 6000 x 4000 1.6.
+    EXPECT_LT(total / texels, 3.0) << "the mean distance of a texel from the full picture's";
+    EXPECT_LT(distant / texels, 0.001) << "the share of texels far from the full picture's";
   }
 }
 
