@@ -160,11 +160,34 @@ int LevelsStage(SceneCreation *c) {
   return 1;
 }
 
+// A copy of the first scene's texture object slot in the current context
+// (own, on dc), for a later scene whose context cannot share the first
+// one's objects: read back level by level in the first scene's context and
+// uploaded here. The group keeps no images for such a scene, so a second
+// monitor costs no second copy of every texture while it is made; one
+// image at a time lives here. 0 when the object cannot be read.
+GLuint CopyFirstTexture(const SceneGroup &group, int slot, HDC dc, HGLRC own) {
+  const SceneState *first = group.FirstWindow ? SceneStateOf(group.FirstWindow) : nullptr;
+  if (!first || !first->SceneContext || !group.Textures[slot]) return 0;
+  TextureImage image = AllocateTextureImage(group.Sides[slot]);
+  if (!image.side) return 0;
+  HDC first_dc = GetDC(group.FirstWindow);
+  const bool read = first_dc && wglMakeCurrent(first_dc, first->SceneContext);
+  if (read) {
+    glBindTexture(GL_TEXTURE_2D, group.Textures[slot]);
+    for (int level = 0; level < TextureLevelCount(image.side); level++)
+      glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA_EXT, GL_UNSIGNED_BYTE, TextureLevel(image, level));
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  wglMakeCurrent(dc, own);
+  if (first_dc) ReleaseDC(group.FirstWindow, first_dc);
+  return read ? UploadTextureImage(image) : 0;
+}
+
 // Each image into a texture object of its own, released as soon as it is
-// uploaded. The first window of a group of several hands its images to
-// the group instead, so that a later window that cannot share uploads the
-// same images; a later window that shares takes the first one's texture
-// objects and uploads nothing.
+// uploaded; the first window of a group tells the group its objects. A
+// later window that shares takes the first one's objects and uploads
+// nothing; one that cannot share copies them.
 int UploadStage(SceneCreation *c) {
   SceneState *scene = c->scene;
   SceneGroup *group = c->group;
@@ -174,17 +197,18 @@ int UploadStage(SceneCreation *c) {
   if (!c->first) {
     for (int i = 0; i < used; i++) {
       PictureSlot &slot = scene->PictureSlots[i];
-      slot.side = group->Images[i].side;
-      slot.texture = scene->SharesTextures ? group->Textures[i] : UploadTextureImage(group->Images[i]);
+      slot.side = group->Sides[i];
+      slot.texture = scene->SharesTextures
+                         ? group->Textures[i]
+                         : CopyFirstTexture(*group, i, c->dc, scene->SceneContext);
     }
     return 1;
   }
-  const bool keeps_images = group && group->ScenesCreated + 1 < group->SceneCount;
   for (int i = 0; i < used; i++) {
     scene->PictureSlots[i].texture = UploadTextureImage(c->images[i]);
-    if (keeps_images) {
-      group->Images[i] = std::move(c->images[i]);
+    if (group) {
       group->Textures[i] = scene->PictureSlots[i].texture;
+      group->Sides[i] = c->images[i].side;
     }
     c->images[i] = TextureImage{};
   }
@@ -209,12 +233,6 @@ int TimerStage(SceneCreation *c) {
   return 1;
 }
 
-// The last window of the set is made, refused or destroyed: no one needs
-// the images any more.
-void CountSceneCreated(SceneGroup *group) {
-  if (++group->ScenesCreated < group->SceneCount) return;
-  group->Images = {};
-}
 
 }  // namespace
 
@@ -252,8 +270,11 @@ LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group, SceneStag
     ReleaseDC(window, creation.dc);
   }
   if (group) {
-    if (creation.first && going && scene->SceneContext) group->FirstContext = scene->SceneContext;
-    CountSceneCreated(group);
+    if (creation.first && going && scene->SceneContext) {
+      group->FirstContext = scene->SceneContext;
+      group->FirstWindow = window;
+    }
+    group->ScenesCreated++;
   }
   return going ? 0 : -1;
 }
