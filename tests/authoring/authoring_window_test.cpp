@@ -424,6 +424,19 @@ TEST(AuthoringWindow, ACancelledOrFailedMakeLeavesNothingBehind) {
     EXPECT_TRUE(IsWindowEnabled(w.item(kAddPictures)));
   }
   {
+    SCOPED_TRACE("a number typed outside its range");
+    maker_test::Scratch out("range");
+    const std::string folder = out / "saver";
+    Authoring w;
+    choose(w, folder, "Range", {photos[0]});
+    w.Type(kCopies, "5");
+    const std::string status = w.Make();
+    EXPECT_EQ(status.rfind("Nothing was made: the extra copies must be a whole number from 0 to 2", 0),
+              0u)
+        << status;
+    EXPECT_FALSE(maker_test::Exists(folder));
+  }
+  {
     SCOPED_TRACE("a file that cannot be written");
     maker_test::Scratch out("failed");
     const std::string folder = out / "saver";
