@@ -373,15 +373,19 @@ TEST(AuthoringWindow, ACancelledOrFailedMakeLeavesNothingBehind) {
   std::vector<std::string> photos;
   for (int i = 0; i < 6; i++)
     photos.push_back(in.Solid("large " + std::to_string(i) + ".jpg", kColours[i], 2400, 1600));
+  // A saver called name in folder of the pictures, ready to make.
+  const auto choose = [](Authoring &w, const std::string &folder, const char *name,
+                         const std::vector<std::string> &pictures) {
+    w.Type(kFolder, folder);
+    w.Type(kName, name);
+    w.Drop(pictures);
+  };
 
   {
     SCOPED_TRACE("cancelled while the pictures are stored");
     maker_test::Scratch out("cancel");
-    const std::string folder = out / "new\\saver";
     Authoring w;
-    w.Type(kFolder, folder);
-    w.Type(kName, "Cancelled");
-    w.Drop(photos);
+    choose(w, out / "new\\saver", "Cancelled", photos);
     w.Click(kMake);
     EXPECT_TRUE(IsWindowEnabled(w.item(kCancel)));
     EXPECT_FALSE(IsWindowEnabled(w.item(kMake)));
@@ -398,9 +402,7 @@ TEST(AuthoringWindow, ACancelledOrFailedMakeLeavesNothingBehind) {
     maker_test::Scratch out("closed");
     const std::string folder = out / "saver";
     Authoring w;
-    w.Type(kFolder, folder);
-    w.Type(kName, "Closed");
-    w.Drop(photos);
+    choose(w, folder, "Closed", photos);
     const int threads = scene_test::ThreadsOfThisProcess();
     w.Click(kMake);
     EXPECT_TRUE(IsWindowEnabled(w.item(kCancel)));
@@ -422,15 +424,26 @@ TEST(AuthoringWindow, ACancelledOrFailedMakeLeavesNothingBehind) {
     EXPECT_TRUE(IsWindowEnabled(w.item(kAddPictures)));
   }
   {
+    SCOPED_TRACE("a number typed outside its range");
+    maker_test::Scratch out("range");
+    const std::string folder = out / "saver";
+    Authoring w;
+    choose(w, folder, "Range", {photos[0]});
+    w.Type(kCopies, "5");
+    const std::string status = w.Make();
+    EXPECT_EQ(status.rfind("Nothing was made: the extra copies must be a whole number from 0 to 2", 0),
+              0u)
+        << status;
+    EXPECT_FALSE(maker_test::Exists(folder));
+  }
+  {
     SCOPED_TRACE("a file that cannot be written");
     maker_test::Scratch out("failed");
     const std::string folder = out / "saver";
     // The saver program's place is taken by a folder.
     fixture::MakeFolders(folder + "\\Failed.scr");
     Authoring w;
-    w.Type(kFolder, folder);
-    w.Type(kName, "Failed");
-    w.Drop({photos[0]});
+    choose(w, folder, "Failed", {photos[0]});
     const std::string status = w.Make();
     EXPECT_EQ(status.rfind("Nothing was made: cannot write ", 0), 0u) << status;
     const auto left = FolderFiles(folder);
