@@ -19,6 +19,9 @@ struct MakeProgress {
   const std::atomic<bool> *cancel = nullptr;
 };
 
+// The setup stub every setup program begins with, beside the maker.
+constexpr char kSetupStubFile[] = "setupstub.exe";
+
 // The words a cancelled make ends with.
 constexpr char kMakeCancelled[] = "cancelled: nothing was written";
 
@@ -38,7 +41,8 @@ std::string CheckRequest(const MakerRequest &r);
 std::string SongFileName(size_t index, bool shuffle, const std::string &song_path);
 
 // Makes what r asks for; the saver program is program_folder's ORVELL.scr
-// unless r names one. Everything is read and stored before anything is
+// unless r names one. A setup program takes the setup stub and the
+// uninstaller from program_folder too. Everything is read and stored before anything is
 // written, and a write that fails takes back every file and folder the make
 // wrote, so that no half-made saver is left. Returns empty, or why nothing
 // was made.

@@ -20,7 +20,7 @@ constexpr SettingRange kStepRange{-128, 127};  // degrees per tick: any signed b
 // What the command line asks for.
 struct MakerRequest {
   writer::SaverContent content;
-  std::string out, folder, name, program, title;
+  std::string out, folder, setup, name, program, title;
   bool have_title = false, shuffle = false, keep_metadata = false;
   std::vector<std::string> picture_paths, songs;
   // Streams already stored by a saver, by picture: a non-empty entry is
