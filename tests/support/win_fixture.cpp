@@ -117,6 +117,42 @@ int RunProcess(const std::string &command_line, DWORD timeout_ms, const std::str
   return code;
 }
 
+int RunWithOutput(const std::string &command_line, DWORD timeout_ms, std::string *output,
+                  const std::string &folder) {
+  output->clear();
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE read_end, write_end;
+  if (!CreatePipe(&read_end, &write_end, &sa, 0)) return -1;
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = si.hStdError = write_end;
+  PROCESS_INFORMATION pi = {};
+  std::vector<char> cmd(command_line.begin(), command_line.end());
+  cmd.push_back('\0');
+  const BOOL started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+  CloseHandle(write_end);
+  int code = -1;
+  if (started) {
+    CloseHandle(pi.hThread);
+    char buf[512];
+    DWORD got;
+    while (::ReadFile(read_end, buf, sizeof buf, &got, nullptr) && got) output->append(buf, got);
+    if (WaitForSingleObject(pi.hProcess, timeout_ms) == WAIT_OBJECT_0) {
+      DWORD exit_code = 0;
+      GetExitCodeProcess(pi.hProcess, &exit_code);
+      code = (int)exit_code;
+    } else {
+      TerminateProcess(pi.hProcess, 1);
+    }
+    CloseHandle(pi.hProcess);
+  }
+  CloseHandle(read_end);
+  return code;
+}
+
 ResourceUse MeasureResourceUse() {
   ResourceUse use = {};
   PROCESS_MEMORY_COUNTERS pmc = {};
