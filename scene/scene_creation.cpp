@@ -19,6 +19,7 @@
 #include "texture.h"
 #include "texture_bound.h"
 #include "texture_budget.h"
+#include "texture_upload.h"
 
 namespace {
 

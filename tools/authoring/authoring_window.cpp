@@ -685,14 +685,6 @@ void ShowRequest(AuthoringState &s, const maker::MakerRequest &r) {
   SchedulePreview(s);
 }
 
-maker::MakerRequest Defaults() {
-  maker::MakerRequest r;
-  char program[] = "Lumivale";
-  char *argv[] = {program};
-  maker::ParseMakerOptions(1, argv, &r);
-  return r;
-}
-
 // Opens a saver's content file to change it and make it again: the folder
 // it lies in, its name, its choices, its stored pictures as they are and
 // the songs beside it in their order.
@@ -703,7 +695,7 @@ void OpenSaverFile(AuthoringState &s, const std::string &path) {
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
   std::string name = FileNameOf(path);
   if (IsSaverData(name)) name.resize(name.size() - 4);
-  maker::MakerRequest r = Defaults();
+  maker::MakerRequest r = maker::DefaultRequest();
   const std::string error = ReadSaverChoices(bytes, name, FileNameOf(path), &r);
   if (!error.empty()) return SetStatus(s, "Cannot open " + path + ": " + error + ".");
   r.folder = folder;
@@ -713,7 +705,7 @@ void OpenSaverFile(AuthoringState &s, const std::string &path) {
   if (search != INVALID_HANDLE_VALUE) {
     do {
       songs.push_back(found.cFileName);
-      if (found.cFileName[3] == '_') r.shuffle = true;
+      if (maker::IsShuffledSongFile(found.cFileName)) r.shuffle = true;
     } while (FindNextFileA(search, &found));
     FindClose(search);
   }
@@ -825,7 +817,7 @@ LRESULT CALLBACK AuthoringWindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp
       AuthoringState &s = *state;
       s.Font = MakeFont(s);
       CreateControls(s, ((const CREATESTRUCTA *)lp)->hInstance);
-      ShowRequest(s, Defaults());
+      ShowRequest(s, maker::DefaultRequest());
       SetStatus(s, "Add up to six pictures, name the saver and choose its folder, then Make.");
       DragAcceptFiles(window, TRUE);
       return 0;
