@@ -133,6 +133,23 @@ void ExpectNothingOf(const std::string &name) {
   EXPECT_FALSE(KeyExists(p.key));
 }
 
+// A control's text, through the message a window answers.
+std::string TextOf(HWND window) {
+  char text[2048] = "";
+  SendMessageA(window, WM_GETTEXT, sizeof text, (LPARAM)text);
+  return text;
+}
+
+// The shown dialog (or message box) of process pid; none when timeout_ms passes.
+HWND WaitForDialog(DWORD pid) {
+  HWND dialog = nullptr;
+  harness::WaitUntil([&] {
+    dialog = harness::FindTopWindow(pid, "#32770");
+    return dialog && IsWindowVisible(dialog);
+  }, kWaitMs);
+  return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
 int RunSetup(const std::string &program, const std::string &switches, std::string *output) {
   return fixture::RunWithOutput(Quoted(program) + (switches.empty() ? "" : " " + switches), kWaitMs,
                                 output);
@@ -163,6 +180,10 @@ class SetupProgram : public testing::Test {
  protected:
   void SetUp() override {
     if (TheSetupProgram().name.empty()) GTEST_SKIP() << "no setup program given (ORVELL_SETUP_PROGRAM)";
+  }
+  // A case that failed half-way leaves the next one a clean machine.
+  void TearDown() override {
+    if (!given.name.empty() && KeyExists(PlacesOf(given.name).key)) Uninstall(given.name);
   }
   const Given &given = TheSetupProgram();
 };
@@ -224,12 +245,12 @@ TEST_F(SetupProgram, InstallsThroughItsWindow) {
     content::ReadDialogTexts(content::MemoryContentFile(&content), &title, &description);
   }
   harness::SaverProcess run(given.path, "");
-  HWND dialog = nullptr;
-  ASSERT_TRUE(harness::WaitUntil([&] { return (dialog = harness::FindTopWindow(run.pid(), "#32770")) != nullptr; }, kWaitMs));
-  EXPECT_EQ(harness::WindowText(dialog), title + " Setup");
-  EXPECT_EQ(harness::WindowText(GetDlgItem(dialog, IDC_SETUP_TITLE)), title);
-  EXPECT_EQ(harness::WindowText(GetDlgItem(dialog, IDC_SETUP_DESCRIPTION)), description);
-  const std::string places = harness::WindowText(GetDlgItem(dialog, IDC_SETUP_PLACES));
+  HWND dialog = WaitForDialog(run.pid());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(TextOf(dialog), title + " Setup");
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_SETUP_TITLE)), title);
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_SETUP_DESCRIPTION)), description);
+  const std::string places = TextOf(GetDlgItem(dialog, IDC_SETUP_PLACES));
   for (const std::string &place : {p.saver, p.data, p.install}) EXPECT_NE(places.find(place), std::string::npos) << places;
   EXPECT_NE(places.find(" MB"), std::string::npos) << places;
 
@@ -239,7 +260,7 @@ TEST_F(SetupProgram, InstallsThroughItsWindow) {
     for (int id : {IDOK, IDCANCEL, IDC_SETUP_SELECT, IDC_SETUP_TRY, IDC_SETUP_CLOSE}) {
       HWND b = GetDlgItem(dialog, id);
       if (!IsWindowVisible(b)) continue;
-      const std::string text = harness::WindowText(b);
+      const std::string text = TextOf(b);
       const size_t amp = text.find('&');
       EXPECT_NE(amp, std::string::npos) << text;
       if (amp == std::string::npos) continue;
@@ -254,7 +275,7 @@ TEST_F(SetupProgram, InstallsThroughItsWindow) {
 
   SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
   ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(GetDlgItem(dialog, IDC_SETUP_CLOSE)) != 0; }, kWaitMs));
-  EXPECT_EQ(harness::WindowText(GetDlgItem(dialog, IDC_SETUP_DONE)), title + " is installed.");
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, IDC_SETUP_DONE)), title + " is installed.");
   EXPECT_EQ(SendMessageA(GetDlgItem(dialog, IDC_SETUP_SELECT), BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(alt_keys_of_visible_buttons(), 3u);  // the choice, Try it now, Close
   EXPECT_TRUE(fixture::FileExists(p.saver));
@@ -266,7 +287,8 @@ TEST_F(SetupProgram, InstallsThroughItsWindow) {
     saver = FindWindowA(harness::kSaverClass, nullptr);
     return saver && harness::FindChild(saver, harness::kSceneClass);
   }, kWaitMs));
-  harness::PressKey(VK_SPACE);
+  // Started by the setup program, it may not have the keyboard: it is closed.
+  PostMessageA(saver, WM_CLOSE, 0, 0);
   EXPECT_TRUE(harness::WaitUntil([&] { return FindWindowA(harness::kSaverClass, nullptr) == nullptr; }, kWaitMs));
 
   // Close with the choice on: the desktop's saver is this one.
@@ -282,8 +304,8 @@ TEST_F(SetupProgram, InstallsThroughItsWindow) {
 
 TEST_F(SetupProgram, CancelledInItsWindowWritesNothing) {
   harness::SaverProcess run(given.path, "");
-  HWND dialog = nullptr;
-  ASSERT_TRUE(harness::WaitUntil([&] { return (dialog = harness::FindTopWindow(run.pid(), "#32770")) != nullptr; }, kWaitMs));
+  HWND dialog = WaitForDialog(run.pid());
+  ASSERT_NE(dialog, nullptr);
   SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
   ASSERT_TRUE(run.WaitForExit(kWaitMs));
   EXPECT_EQ(run.ExitCode(), 1u);
@@ -341,11 +363,11 @@ TEST_F(SetupProgram, DamagedSetupProgramsSayItAndWriteNothing) {
   const std::string program = downloads / "Broken Setup.exe";
   ASSERT_TRUE(fixture::WriteFile(program, cases[4].second));
   harness::SaverProcess run(program, "");
-  HWND box = nullptr;
-  ASSERT_TRUE(harness::WaitUntil([&] { return (box = harness::FindTopWindow(run.pid(), "#32770")) != nullptr; }, kWaitMs));
+  HWND box = WaitForDialog(run.pid());
+  ASSERT_NE(box, nullptr);
   std::string words;
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    words += harness::WindowText(child) + "\n";
+    words += TextOf(child) + "\n";
   EXPECT_NE(words.find(setup::kDamagedMessage), std::string::npos) << words;
   PostMessageA(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(run.WaitForExit(kWaitMs));
