@@ -17,7 +17,7 @@ struct SetupWindowState {
   const SetupJob *job;
   std::string title, description;
   install::InstallPlaces places;
-  std::array<HBITMAP, content::kPictureSlots> thumbnails{};
+  std::array<authoring::ThumbnailPixels, content::kPictureSlots> thumbnails;
   int thumbnail_side = 0;
   HFONT title_font = nullptr;
   bool installed = false;
@@ -58,7 +58,7 @@ void MakeThumbnails(HWND dialog, SetupWindowState *s) {
     const uint32_t at = scene.jpeg_offsets[i];
     // The decoder stops at the stream's end, so the rest of the file is enough.
     if (at > 0 && at < s->job->content.size())
-      s->thumbnails[i] = authoring::MakeThumbnail(s->job->content.substr(at), s->thumbnail_side);
+      s->thumbnails[i] = authoring::DecodeThumbnail(s->job->content.substr(at), s->thumbnail_side);
   }
 }
 
@@ -134,23 +134,25 @@ void OnClose(HWND dialog, SetupWindowState *s) {
 BOOL OnDrawItem(const DRAWITEMSTRUCT *item, SetupWindowState *s) {
   if (item->CtlID != IDC_SETUP_PICTURES) return FALSE;
   FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
-  HDC source = CreateCompatibleDC(item->hDC);
-  const int gap = s->thumbnail_side / 8;
+  const int side = s->thumbnail_side, gap = side / 8;
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = side;
+  bi.bmiHeader.biHeight = -side;  // top row first
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biCompression = BI_RGB;
   int x = item->rcItem.left;
-  for (HBITMAP b : s->thumbnails) {
-    if (!b) continue;
-    HGDIOBJ old = SelectObject(source, b);
-    BitBlt(item->hDC, x, item->rcItem.top, s->thumbnail_side, s->thumbnail_side, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    x += s->thumbnail_side + gap;
+  for (const authoring::ThumbnailPixels &t : s->thumbnails) {
+    if (t.side != side) continue;
+    SetDIBitsToDevice(item->hDC, x, item->rcItem.top, side, side, 0, 0, 0, side, t.bgr.data(), &bi,
+                      DIB_RGB_COLORS);
+    x += side + gap;
   }
-  DeleteDC(source);
   return TRUE;
 }
 
 void OnDestroy(SetupWindowState *s) {
-  for (HBITMAP &b : s->thumbnails)
-    if (b) DeleteObject(b);
   if (s->title_font) DeleteObject(s->title_font);
 }
 
