@@ -44,6 +44,7 @@ enum ControlId : int {
   kTry,
   kProgress,
   kStatus,
+  kMakeSetup,
 };
 
 // The list's columns: the thumbnail and the file, the face, the notes.

@@ -147,20 +147,20 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
       if (!writer::ReadFileBytes(r.songs[i], &song_bytes[i])) return "cannot read " + r.songs[i];
   }
   if (Cancelled(progress)) return kMakeCancelled;
+  std::string setup_program;
   if (!r.setup.empty()) {
-    std::string program;
-    problem = LayOutSetup(r, program_folder, program_bytes, song_bytes, &program);
+    problem = LayOutSetup(r, program_folder, program_bytes, song_bytes, &setup_program);
     if (!problem.empty()) return problem;
-    if (!writer::WriteFileBytes(r.setup, program)) {
-      if (IsFile(r.setup)) remove(r.setup.c_str());
-      return "cannot write " + r.setup;
-    }
-    return "";
   }
 
   Written written;
-  if (!r.folder.empty() && !MakeFolders(r.folder, &written.folders))
-    return "cannot make the folder " + r.folder;
+  // The folder to write into is made when it is missing: the saver folder,
+  // or the one the setup program goes into.
+  const size_t slash = r.setup.find_last_of(kPathSeparators);
+  const std::string folder =
+      !r.setup.empty() ? (slash == std::string::npos ? "" : r.setup.substr(0, slash)) : r.folder;
+  if (!folder.empty() && !MakeFolders(folder, &written.folders))
+    return "cannot make the folder " + folder;
   // A file that was opened is taken back, written in full or not; what
   // stands in a file's way (a folder of that name) is not.
   const auto write = [&written](const std::string &path, const std::string &bytes) {
@@ -168,6 +168,11 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
     if (ok || IsFile(path)) written.files.push_back(path);
     return ok;
   };
+  if (!r.setup.empty()) {
+    if (!write(r.setup, setup_program)) return "cannot write " + r.setup;
+    written.kept = true;
+    return "";
+  }
   std::string out = r.out.empty() ? r.folder + sep + r.name + ".dat" : r.out;
   if (!write(out, writer::LayOutSaverData(c))) return "cannot write " + out;
   if (!r.folder.empty()) {
