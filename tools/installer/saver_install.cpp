@@ -214,8 +214,8 @@ int MoveAside(const std::string &path, Journal *j, std::string *error) {
   return 1;
 }
 
-// Writes a new file at path from size bytes of source at offset (or from
-// bytes when source is empty), checking the digest when asked.
+// Writes a new file at path from size bytes of its source at offset, or
+// from bytes when there is no source.
 int WriteNewFile(const std::string &path, const InstallFile *from, const std::string *bytes,
                  Journal *j, std::string *error) {
   HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -225,23 +225,25 @@ int WriteNewFile(const std::string &path, const InstallFile *from, const std::st
     return 0;
   }
   j->files_written.push_back(path);
-  HANDLE in = INVALID_HANDLE_VALUE;
+  // The source: the file the caller holds open, or its path opened here.
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  HANDLE in = from ? from->source_file : nullptr;
+  if (from && !in) {
+    opened = CreateFileA(from->source_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    in = opened;
+  }
+  int ok = 1;
   if (from) {
-    in = CreateFileA(from->source_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     LARGE_INTEGER at;
     at.QuadPart = (LONGLONG)from->offset;
     if (in == INVALID_HANDLE_VALUE || !SetFilePointerEx(in, at, nullptr, FILE_BEGIN)) {
       *error = "cannot read " + from->source_path + ": " + SystemMessage(GetLastError());
-      if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
-      CloseHandle(out);
-      return 0;
+      ok = 0;
     }
   }
   const uint64_t total = from ? from->size : bytes->size();
   std::vector<char> buffer(1 << 20);
-  setup::Sha256 hash;
-  int ok = 1;
   for (uint64_t done = 0; ok && done < total;) {
     const DWORD want = (DWORD)(total - done < buffer.size() ? total - done : buffer.size());
     DWORD got = 0, wrote = 0;
@@ -253,21 +255,13 @@ int WriteNewFile(const std::string &path, const InstallFile *from, const std::st
       *error = "cannot write " + path + ": " + SystemMessage(GetLastError());
       ok = 0;
     } else {
-      if (from && from->check_digest) hash.Update(chunk, want);
       done += want;
     }
   }
-  if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+  if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
   if (!CloseHandle(out) && ok) {
     *error = "cannot write " + path + ": " + SystemMessage(GetLastError());
     ok = 0;
-  }
-  if (ok && from && from->check_digest) {
-    setup::Sha256Digest digest;
-    if (!hash.Finish(&digest) || digest != from->digest) {
-      *error = std::string(setup::kDamagedMessage) + " (" + from->name + ")";
-      ok = 0;
-    }
   }
   return ok;
 }

@@ -20,23 +20,23 @@
 #include <string>
 #include <vector>
 
-#include "sha256.h"
-
 namespace install {
 
 // Where a file goes.
 enum class Place { kSaverProgram, kDataFolder, kInstallFolder };
 
 // One file to install: size bytes of source_path from offset on, named
-// name at its place. With a digest, the bytes copied must have it.
+// name at its place. With source_file, the bytes are read through that
+// open handle of source_path: a setup program reads its payload through
+// the handle it checked the payload through, which lets no one write the
+// file meanwhile.
 struct InstallFile {
   Place place;
   std::string name;
   std::string source_path;
+  HANDLE source_file = nullptr;
   uint64_t offset = 0;
   uint64_t size = 0;
-  bool check_digest = false;
-  setup::Sha256Digest digest{};
 };
 
 struct InstallRequest {

@@ -27,6 +27,8 @@ std::string ReadSetupJob(const std::string &path, SetupJob *job) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "it cannot be read";
+  if (job->file != INVALID_HANDLE_VALUE) CloseHandle(job->file);
+  job->file = file;
   LARGE_INTEGER size;
   std::string why;
   SetupPayload payload;
@@ -46,11 +48,9 @@ std::string ReadSetupJob(const std::string &path, SetupJob *job) {
                                                                  : install::Place::kDataFolder;
       file_to_install.name = f.name;
       file_to_install.source_path = path;
+      file_to_install.source_file = file;
       file_to_install.offset = f.offset;
       file_to_install.size = f.size;
-      // Checked again as it is copied: what is installed is what was checked.
-      file_to_install.check_digest = true;
-      file_to_install.digest = f.digest;
       job->request.files.push_back(file_to_install);
       if (f.role == FileRole::kContentFile) {
         job->content.assign(f.size, '\0');
@@ -58,7 +58,6 @@ std::string ReadSetupJob(const std::string &path, SetupJob *job) {
       }
     }
   }
-  CloseHandle(file);
   return why;
 }
 

@@ -21,6 +21,17 @@ struct SetupJob {
   install::InstallRequest request;  // the payload's files, from this program's own file
   std::string content;              // the saver's content file, for its texts and pictures
   uint64_t bytes = 0;               // the files' sizes added up
+  // This program's own file, held open from the check of its payload to
+  // the end of the install and shared for reading only: no one can write
+  // it meanwhile, so what is installed is what was checked, read once.
+  HANDLE file = INVALID_HANDLE_VALUE;
+
+  SetupJob() = default;
+  ~SetupJob() {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+  SetupJob(const SetupJob &) = delete;
+  SetupJob &operator=(const SetupJob &) = delete;
 };
 
 // Reads and checks the payload of the program file at path into *job.
