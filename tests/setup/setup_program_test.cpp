@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "resource_ids.h"
 #include "saver_data.h"
 #include "saver_harness.h"
 #include "setup_fixture.h"
@@ -236,7 +237,7 @@ TEST_F(SetupProgram, InstallsSilentlyAndItsUninstallStringRemovesEverything) {
 }
 
 // The window, in the saver's own words, driven by the messages a user's
-// clicks send.
+// clicks send; then the saver tried and configured.
 TEST_F(SetupProgram, InstallsThroughItsWindow) {
   const Places p = PlacesOf(given.name);
   std::string title, description;
@@ -290,6 +291,17 @@ TEST_F(SetupProgram, InstallsThroughItsWindow) {
   // Started by the setup program, it may not have the keyboard: it is closed.
   PostMessageA(saver, WM_CLOSE, 0, 0);
   EXPECT_TRUE(harness::WaitUntil([&] { return FindWindowA(harness::kSaverClass, nullptr) == nullptr; }, kWaitMs));
+
+  // Configured: its dialog in its own words, from the common-data folder.
+  {
+    harness::SaverProcess config(p.saver, "/c");
+    HWND box = WaitForDialog(config.pid());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(TextOf(GetDlgItem(box, IDC_SAVER_TITLE)), title);
+    EXPECT_EQ(TextOf(GetDlgItem(box, IDC_DESCRIPTION)), description);
+    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(config.WaitForExit(kWaitMs));
+  }
 
   // Close with the choice on: the desktop's saver is this one.
   SendMessageA(GetDlgItem(dialog, IDC_SETUP_CLOSE), BM_CLICK, 0, 0);
