@@ -123,13 +123,13 @@ std::vector<std::string> FilesIn(const std::string &folder) {
   return names;
 }
 
-// Nothing of name is on the machine: no saver, data, install folder or key,
-// and no file moved aside by an install.
+// Nothing of name is on the machine: no saver, data or install folder or
+// key, and no file moved aside by an install.
 void ExpectNothingOf(const std::string &name) {
   const Places p = PlacesOf(name);
   EXPECT_FALSE(fixture::FileExists(p.saver));
   EXPECT_FALSE(fixture::FileExists(p.saver + "~previous"));
-  EXPECT_TRUE(FilesIn(p.data).empty());
+  EXPECT_FALSE(fixture::FileExists(p.data));
   EXPECT_FALSE(fixture::FileExists(p.install));
   EXPECT_FALSE(KeyExists(p.key));
 }
