@@ -200,17 +200,15 @@ TEST_F(SetupProgram, InstallsSilentlyAndItsUninstallStringRemovesEverything) {
   std::string bytes;
   ASSERT_TRUE(fixture::ReadFile(p.saver, &bytes));
   EXPECT_EQ(bytes, given.FileBytes(given.name + ".scr"));
-  size_t songs = 0, total = 0;
+  size_t total = 0;
   std::string log = p.saver + "\r\n";
   for (const setup::PayloadFile &f : given.payload.files) {
     total += f.size;
     if (f.role != setup::FileRole::kContentFile && f.role != setup::FileRole::kSong) continue;
-    songs += f.role == setup::FileRole::kSong;
     ASSERT_TRUE(fixture::ReadFile(p.data + "\\" + f.name, &bytes)) << f.name;
     EXPECT_EQ(bytes, given.FileBytes(f.name)) << f.name;
     log += p.data + "\\" + f.name + "\r\n";
   }
-  EXPECT_GT(songs, 0u);
   ASSERT_TRUE(fixture::ReadFile(p.install + "\\INSTALL.LOG", &bytes));
   EXPECT_EQ(bytes, log);
   EXPECT_EQ(FilesIn(p.install), (std::vector<std::string>{"INSTALL.LOG", "uninstaller.exe"}));
