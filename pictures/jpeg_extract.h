@@ -7,14 +7,12 @@
 
 #include <cstdint>
 
-#include "dib_header.h"
-#include "dib_reader.h"
 
 // Where a picture's block comes from and goes back to: the global allocator
 // in the saver, the C allocator in the native tests and fuzzers. allocate
 // need not zero the block: the extraction writes every byte of it.
 struct PictureMemory {
-  DibAllocateFn allocate;  // nullptr when memory runs out
+  void *(*allocate)(uint32_t size);  // nullptr when memory runs out
   void (*release)(void *block);
 };
 
@@ -40,7 +38,7 @@ struct ExtractionTurns {
 // each padded with zero bytes to a multiple of 4, the bottom row first,
 // each pixel blue, green, red. max_side is the largest texture side the
 // picture may get: the picture is decoded at the smallest of the library's
-// scalings that still gives it its texture side (DecodeScaleDenominator); 0
+// scalings that still gives it its texture side (DecodeScaleEighths); 0
 // or below decodes it at full size. Whatever follows the stream's EOI marker
 // is not read as part of it.
 //

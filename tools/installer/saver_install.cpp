@@ -14,7 +14,6 @@ namespace install {
 namespace {
 
 constexpr char kBackupSuffix[] = "~previous";
-constexpr char kPublisher[] = "Tarnwick LLC";
 constexpr char kDesktopKey[] = "Control Panel\\Desktop";
 
 std::string SystemMessage(DWORD code) {
@@ -286,7 +285,7 @@ InstallPlaces PlacesFor(const InstallRequest &r, std::string *error) {
     *error = "the system's folders cannot be had";
     return p;
   }
-  p.install = r.install_folder.empty() ? programs + "\\Lumivale Savers\\" + r.name : r.install_folder;
+  p.install = r.install_folder.empty() ? programs + kInstallSubfolder + r.name : r.install_folder;
   p.data = common + kDataSubfolder + r.name;
   p.saver = (r.scr_in_install_folder ? p.install : system) + "\\" + r.name + ".scr";
   p.uninstall = "\"" + p.install + "\\" + setup::kUninstallerName + "\"";
