@@ -94,6 +94,23 @@ void DeleteKeyTree(HKEY root, const std::string &path) {
   RegDeleteKeyA(root, path.c_str());
 }
 
+namespace {
+
+// The exit code of process once it ends within timeout_ms; -1 when it does
+// not (it is then terminated).
+int ExitCodeOf(HANDLE process, DWORD timeout_ms) {
+  if (WaitForSingleObject(process, timeout_ms) == WAIT_OBJECT_0) {
+    DWORD exit_code = 0;
+    GetExitCodeProcess(process, &exit_code);
+    return (int)exit_code;
+  }
+  TerminateProcess(process, 1);
+  WaitForSingleObject(process, 5000);
+  return -1;
+}
+
+}  // namespace
+
 int RunProcess(const std::string &command_line, DWORD timeout_ms, const std::string &folder) {
   STARTUPINFOA si = {};
   si.cb = sizeof si;
@@ -104,15 +121,7 @@ int RunProcess(const std::string &command_line, DWORD timeout_ms, const std::str
                       folder.empty() ? nullptr : folder.c_str(), &si, &pi))
     return -1;
   CloseHandle(pi.hThread);
-  int code = -1;
-  if (WaitForSingleObject(pi.hProcess, timeout_ms) == WAIT_OBJECT_0) {
-    DWORD exit_code = 0;
-    GetExitCodeProcess(pi.hProcess, &exit_code);
-    code = (int)exit_code;
-  } else {
-    TerminateProcess(pi.hProcess, 1);
-    WaitForSingleObject(pi.hProcess, 5000);
-  }
+  const int code = ExitCodeOf(pi.hProcess, timeout_ms);
   CloseHandle(pi.hProcess);
   return code;
 }
@@ -140,13 +149,7 @@ int RunWithOutput(const std::string &command_line, DWORD timeout_ms, std::string
     char buf[512];
     DWORD got;
     while (::ReadFile(read_end, buf, sizeof buf, &got, nullptr) && got) output->append(buf, got);
-    if (WaitForSingleObject(pi.hProcess, timeout_ms) == WAIT_OBJECT_0) {
-      DWORD exit_code = 0;
-      GetExitCodeProcess(pi.hProcess, &exit_code);
-      code = (int)exit_code;
-    } else {
-      TerminateProcess(pi.hProcess, 1);
-    }
+    code = ExitCodeOf(pi.hProcess, timeout_ms);
     CloseHandle(pi.hProcess);
   }
   CloseHandle(read_end);
