@@ -287,7 +287,9 @@ TEST(SaverLife, TheWindowMakesWhatMakesaverMakes) {
   EXPECT_TRUE(made == expected) << "the setup program differs from makesaver.exe's";
   char given[MAX_PATH];
   const DWORD n = GetEnvironmentVariableA("ORVELL_GIVE_SETUP_TO", given, sizeof given);
-  if (n > 0 && n < sizeof given) EXPECT_TRUE(fixture::WriteFile(std::string(given) + "\\" + setup_file, made));
+  if (n > 0 && n < sizeof given) {
+    EXPECT_TRUE(fixture::WriteFile(std::string(given) + "\\" + setup_file, made));
+  }
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(tool.WaitForExit(kWaitMs));
 }
