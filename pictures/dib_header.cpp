@@ -33,13 +33,3 @@ uint32_t DibColorTableSize(const void *header) {
   memcpy(&h, header, sizeof h);
   return count * 4 + (h.biCompression == kDibBitFields ? kDibMaskBytes : 0);
 }
-
-int DibRowsSize(const DibHeader &h, uint32_t *size) {
-  if (h.biWidth < 0) return 0;
-  const uint64_t height = h.biHeight < 0 ? -(int64_t)h.biHeight : h.biHeight;
-  const uint64_t row = ((uint64_t)h.biBitCount * (uint64_t)h.biWidth + 31) / 32 * 4;
-  const uint64_t total = row * height;  // at most 2^33 × 2^31
-  if (total > 0xFFFFFFFFu) return 0;
-  *size = (uint32_t)total;
-  return 1;
-}

@@ -1,6 +1,6 @@
-// Bitmap header arithmetic the saver's texture images need: the colour
-// count, the colour-table size behind a header and the rows' size, without
-// Win32, so that it builds and is tested natively. DibHeader and DibCoreHeader are the 40-byte info
+// Bitmap header arithmetic the saver's drawing needs: the colour count and
+// the colour-table size behind a header, without Win32, so that it builds
+// and is tested natively. DibHeader and DibCoreHeader are the 40-byte info
 // header and the 12-byte core header field for field, as they lie in files
 // and in memory (little-endian). Completing a header read from a BMP file is
 // the tests' (tests/support/dib_file_header.h): the saver reads no BMP file.
@@ -47,8 +47,3 @@ uint16_t DibColorCount(const void *header);
 // header, count × 4 + 12 with BI_BITFIELDS, count × 4 otherwise. The area
 // can pass 65535 bytes, so the size is given in 32 bits.
 uint32_t DibColorTableSize(const void *header);
-
-// Bytes of the rows that width, |height| and bit count describe, each row
-// padded to a multiple of 4. Returns 0 for a negative width or a size that
-// does not fit in 32 bits, else 1.
-int DibRowsSize(const DibHeader &h, uint32_t *size);

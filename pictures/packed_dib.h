@@ -23,3 +23,9 @@ PackedDib ExtractPackedDib(const char *data_path, int32_t offset, int32_t max_si
                            const ExtractionTurns *turns = nullptr);
 
 void FreePackedDib(PackedDib dib);
+
+// Stretches the source rectangle of the block into the destination
+// rectangle with the raster operation; with no block, fills the destination
+// with the raster operation alone.
+void DrawPackedDib(HDC dc, int x, int y, int width, int height, PackedDib dib, int src_x,
+                   int src_y, int src_width, int src_height, DWORD rop);

@@ -158,8 +158,8 @@ TEST(Texture, WhatCannotBeMadeLeavesNoImage) {
 
 // The texture a photograph gets from its picture decoded at the scale its
 // side asks for is the texture the full-size picture gives: the same side
-// and the same texels, but for the few the stretch picks from neighbouring
-// pixels. For today's photograph sizes at the sides of a full screen and
+// and nearly the same texels, each the mean of the same part of the
+// picture, whether the decoder or the averaging made it smaller. For today's photograph sizes at the sides of a full screen and
 // of a scene circling near, where the chosen scale lies between the
 // halvings (5/8 of 6000 x 4000 for 2048, 3/8 of 8000 x 6000).
 TEST(Texture, ScaledDecodeGivesTheFullPicturesTexture) {
@@ -203,12 +203,17 @@ TEST(Texture, ScaledDecodeGivesTheFullPicturesTexture) {
         if (d > 48) distant++;
       }
     const double texels = (double)c.side * c.side;
-    RecordProperty("mean_distance_" + std::to_string(c.width) + "_" + std::to_string(c.side),
-                   std::to_string(total / texels));
-    // A texel averages the pixels it covers, which a scaled picture
-    // rounds to fewer, so it may lie a little from the full picture's.
-    EXPECT_LT(total / texels, 10.0) << "the mean distance of a texel from the full picture's";
-    EXPECT_LT(distant / texels, 0.02) << "the share of texels far from the full picture's";
+    testing::Test::RecordProperty(
+        "mean_distance_" + std::to_string(c.width) + "_" + std::to_string(c.side),
+        std::to_string(total / texels));
+    printf("%d x %d for %d: mean distance %.2f, %.3f %% beyond 48\n", c.width, c.height, c.side,
+           total / texels, 100.0 * distant / texels);
+    // What remains is the decoder's scaling against the averaging's, and
+    // the JPEG blocks' rounding at each scale: 1.2 to 1.9 on the mean, no
+    // texel beyond 48 (a stretch that picked the nearest pixel lay 6.6
+    // away, 0.7 % of the texels beyond 48).
+    EXPECT_LT(total / texels, 4.0) << "the mean distance of a texel from the full picture's";
+    EXPECT_LT(distant / texels, 0.002) << "the share of texels far from the full picture's";
   }
 }
 

@@ -8,6 +8,11 @@
 
 #include "dib_header.h"
 
+// Bytes of the rows that width, |height| and bit count describe, each row
+// padded to a multiple of 4. Returns 0 for a negative width or a size that
+// does not fit in 32 bits, else 1.
+int DibRowsSize(const DibHeader &h, uint32_t *size);
+
 // The 40-byte header for a core header whose colour count is colours.
 DibHeader DibHeaderFromCore(const DibCoreHeader &core, uint16_t colours);
 

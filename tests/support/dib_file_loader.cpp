@@ -81,14 +81,3 @@ BOOL GetDibInfo(PackedDib dib, BITMAPINFOHEADER *out) {
   return TRUE;
 }
 
-void DrawPackedDib(HDC dc, int x, int y, int width, int height, PackedDib dib, int src_x,
-                   int src_y, int src_width, int src_height, DWORD rop) {
-  if (!dib) {
-    PatBlt(dc, x, y, width, height, rop);
-    return;
-  }
-  const BITMAPINFOHEADER *info = (const BITMAPINFOHEADER *)dib;
-  const BYTE *rows = (const BYTE *)dib + info->biSize + DibColorTableSize(info);
-  StretchDIBits(dc, x, y, width, height, src_x, src_y, src_width, src_height, rows,
-                (const BITMAPINFO *)dib, DIB_RGB_COLORS, rop);
-}

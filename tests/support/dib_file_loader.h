@@ -2,7 +2,7 @@
 // once loaded its pictures. The tests keep it to compare the extraction's
 // blocks with the BMP files the reference extraction writes
 // (bmp_file_extract.h), and to give the texture and drawing tests bitmaps
-// of every kind, which it also draws.
+// of every kind.
 #pragma once
 
 #include <windows.h>
@@ -28,8 +28,3 @@ PackedDib ReadPackedDibHeader(HFILE file);
 // FALSE when there is no block.
 BOOL GetDibInfo(PackedDib dib, BITMAPINFOHEADER *out);
 
-// Stretches the source rectangle of the block into the destination
-// rectangle with the raster operation; with no block, fills the destination
-// with the raster operation alone.
-void DrawPackedDib(HDC dc, int x, int y, int width, int height, PackedDib dib, int src_x,
-                   int src_y, int src_width, int src_height, DWORD rop);
