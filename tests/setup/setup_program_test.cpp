@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "setup_fixture.h"
 #include "setup_ids.h"
 #include "setup_payload.h"
+#include "small_drive.h"
 #include "win_fixture.h"
 
 namespace {
@@ -149,6 +151,16 @@ HWND WaitForDialog(DWORD pid) {
     return dialog && IsWindowVisible(dialog);
   }, kWaitMs);
   return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+// The machine's program-files folder, as the system's folder calls read it.
+void SetProgramFilesFolder(const std::string &folder) {
+  HKEY h;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_SET_VALUE,
+                    &h) != ERROR_SUCCESS)
+    return;
+  RegSetValueExA(h, "ProgramFilesDir", 0, REG_SZ, (const BYTE *)folder.c_str(), (DWORD)folder.size() + 1);
+  RegCloseKey(h);
 }
 
 int RunSetup(const std::string &program, const std::string &switches, std::string *output) {
@@ -397,9 +409,9 @@ TEST_F(SetupProgram, ASignedSetupProgramStillInstalls) {
 }
 
 // A second setup program of the same name with another content file and
-// one song fewer: while a file of the earlier install is held open it
-// fails and takes back all it wrote; once the file is free it replaces
-// the earlier install cleanly.
+// one song fewer: while a file of the earlier install is held open, or its
+// install folder's drive is full, it fails and takes back all it wrote;
+// then it replaces the earlier install cleanly.
 TEST_F(SetupProgram, AFailurePartWayLeavesTheEarlierInstallAndAReplacementLeavesNothingOfIt) {
   const Places p = PlacesOf(given.name);
   std::string out;
@@ -437,31 +449,69 @@ TEST_F(SetupProgram, AFailurePartWayLeavesTheEarlierInstallAndAReplacementLeaves
   const std::string program = downloads / (given.name + " Setup.exe");
   ASSERT_TRUE(fixture::WriteFile(program, fixture::SetupProgramOf(stub, newer)));
 
-  {  // The earlier content file held open, as a running saver could hold it.
-    HANDLE held = CreateFileA((p.data + "\\" + given.name + ".dat").c_str(), GENERIC_READ, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  // Each fault strikes part-way: the held file once the install has moved
+  // the earlier files aside, the full drive when it writes the uninstaller
+  // into the install folder, which the machine's program-files folder on
+  // the small drive S: puts there.
+  const struct {
+    const char *what;
+    std::function<std::function<void()>()> strike;  // returns what ends the fault
+    const char *says;
+  } kFaults[] = {
+      {"the earlier content file held open, as a running saver holds it",
+       [&] {
+         HANDLE held = CreateFileA((p.data + "\\" + given.name + ".dat").c_str(), GENERIC_READ, 0,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+         EXPECT_NE(held, INVALID_HANDLE_VALUE);
+         return std::function<void()>([held] { CloseHandle(held); });
+       },
+       ".dat"},
+      {"a full drive",
+       [&] {
+         const std::string programs = fixture::SmallDriveRoot() + "Programs";
+         CreateDirectoryA(programs.c_str(), nullptr);
+         const std::string before = ShellFolder(CSIDL_PROGRAM_FILES);
+         SetProgramFilesFolder(programs);
+         auto filler = std::make_shared<fixture::DriveFiller>(fixture::SmallDriveRoot());
+         EXPECT_TRUE(filler->full());
+         return std::function<void()>([=]() mutable {
+           filler.reset();
+           SetProgramFilesFolder(before);
+           EXPECT_TRUE(FilesIn(programs).empty()) << "the run left something on the full drive";
+           fixture::RemoveTree(programs);
+         });
+       },
+       "uninstaller.exe"},
+  };
+  for (const auto &fault : kFaults) {
+    SCOPED_TRACE(fault.what);
+    if (std::string(fault.what) == "a full drive" && fixture::SmallDriveRoot().empty()) {
+      printf("no small drive S: here, so no full drive\n");
+      continue;
+    }
+    const std::function<void()> end = fault.strike();
     EXPECT_EQ(RunSetup(program, "/S", &out), 4) << out;
-    CloseHandle(held);
+    end();
+    EXPECT_NE(out.find(fault.says), std::string::npos) << out;
+    std::string bytes;
+    for (const setup::PayloadFile &f : given.payload.files) {
+      const std::string path = f.role == setup::FileRole::kSaverProgram  ? p.saver
+                               : f.role == setup::FileRole::kUninstaller ? p.install + "\\" + f.name
+                                                                         : p.data + "\\" + f.name;
+      ASSERT_TRUE(fixture::ReadFile(path, &bytes)) << path;
+      EXPECT_EQ(bytes, given.FileBytes(f.name)) << path;
+    }
+    EXPECT_EQ(FilesIn(p.data), data_before);
+    EXPECT_EQ(FilesIn(p.install), (std::vector<std::string>{"INSTALL.LOG", "uninstaller.exe"}));
+    EXPECT_FALSE(fixture::FileExists(p.saver + "~previous"));
+    EXPECT_EQ(Values(p.key), values_before);
+    ExpectRunsFullScreen(p.saver);
   }
-  EXPECT_NE(out.find(given.name + ".dat"), std::string::npos) << out;
-  std::string bytes;
-  for (const setup::PayloadFile &f : given.payload.files) {
-    const std::string path = f.role == setup::FileRole::kSaverProgram  ? p.saver
-                             : f.role == setup::FileRole::kUninstaller ? p.install + "\\" + f.name
-                                                                       : p.data + "\\" + f.name;
-    ASSERT_TRUE(fixture::ReadFile(path, &bytes)) << path;
-    EXPECT_EQ(bytes, given.FileBytes(f.name)) << path;
-  }
-  EXPECT_EQ(FilesIn(p.data), data_before);
-  EXPECT_EQ(FilesIn(p.install), (std::vector<std::string>{"INSTALL.LOG", "uninstaller.exe"}));
-  EXPECT_FALSE(fixture::FileExists(p.saver + "~previous"));
-  EXPECT_EQ(Values(p.key), values_before);
-  ExpectRunsFullScreen(p.saver);
 
   // Free again: the newer install replaces it, and nothing of the earlier
   // one is left unlisted.
   ASSERT_EQ(RunSetup(program, "/S", &out), 0) << out;
+  std::string bytes;
   ASSERT_TRUE(fixture::ReadFile(p.data + "\\" + given.name + ".dat", &bytes));
   EXPECT_EQ(bytes.substr(bytes.size() - 5), "newer");
   EXPECT_FALSE(fixture::FileExists(p.data + "\\" + dropped));

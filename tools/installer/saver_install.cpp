@@ -342,8 +342,13 @@ int InstallSaver(const InstallRequest &r, InstallPlaces *places, std::string *er
   std::vector<std::string> earlier;
   for (const std::string &folder : old_folders) {
     const std::vector<std::string> entries = LogEntries(folder + "\\INSTALL.LOG");
+    // Only what such an install can have put there: its saver program (the
+    // first entry, named after the saver) and what lies in its folders.
+    const std::string program = "\\" + r.name + ".scr";
     for (size_t i = 0; i < entries.size(); i++)
-      if (i == 0 || Inside(entries[i], p.data) || Inside(entries[i], folder))
+      if ((i == 0 && entries[0].size() > program.size() &&
+           SamePath(entries[0].substr(entries[0].size() - program.size()), program)) ||
+          Inside(entries[i], p.data) || Inside(entries[i], folder))
         earlier.push_back(entries[i]);
     earlier.push_back(folder + "\\" + setup::kUninstallerName);
     earlier.push_back(folder + "\\INSTALL.LOG");
