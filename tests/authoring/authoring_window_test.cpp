@@ -339,6 +339,21 @@ TEST(AuthoringWindow, MakesTheFolderMakesaverMakesOfTheSameChoices) {
     ASSERT_EQ(status.rfind("Made ", 0), 0u) << status;
     ExpectSameFolders(made.path(), expected.path());
     EXPECT_TRUE(IsWindowEnabled(w.item(kInstall)));
+
+    // Its setup program, beside it: the bytes makesaver --setup writes, and
+    // the notes name the file.
+    std::string name;
+    for (size_t i = 0; i + 1 < choices.size(); i++)
+      if (choices[i] == "--name") name = choices[i + 1];
+    const std::string setup_file = name + " Setup.exe";
+    const maker_test::Result setup_command = maker_test::RunMaker(
+        std::vector<std::string>{"--setup", expected / setup_file} + choices);
+    ASSERT_EQ(setup_command.status, 0) << setup_command.output;
+    w.Click(kMakeSetup);
+    w.WaitForWork();
+    const std::string setup_status = w.Text(kStatus);
+    EXPECT_NE(setup_status.find(made / setup_file), std::string::npos) << setup_status;
+    ExpectSameFolders(made.path(), expected.path());
   }
 }
 
@@ -439,15 +454,19 @@ TEST(AuthoringWindow, ACancelledOrFailedMakeLeavesNothingBehind) {
   std::vector<std::string> photos;
   for (int i = 0; i < 6; i++)
     photos.push_back(in.Solid("large " + std::to_string(i) + ".jpg", kColours[i], 2400, 1600));
+  // A saver called name in folder of the pictures, ready to make.
+  const auto choose = [](Authoring &w, const std::string &folder, const char *name,
+                         const std::vector<std::string> &pictures) {
+    w.Type(kFolder, folder);
+    w.Type(kName, name);
+    w.Drop(pictures);
+  };
 
   {
     SCOPED_TRACE("cancelled while the pictures are stored");
     maker_test::Scratch out("cancel");
-    const std::string folder = out / "new\\saver";
     Authoring w;
-    w.Type(kFolder, folder);
-    w.Type(kName, "Cancelled");
-    w.Drop(photos);
+    choose(w, out / "new\\saver", "Cancelled", photos);
     w.Click(kMake);
     EXPECT_TRUE(IsWindowEnabled(w.item(kCancel)));
     EXPECT_FALSE(IsWindowEnabled(w.item(kMake)));
@@ -464,9 +483,7 @@ TEST(AuthoringWindow, ACancelledOrFailedMakeLeavesNothingBehind) {
     maker_test::Scratch out("closed");
     const std::string folder = out / "saver";
     Authoring w;
-    w.Type(kFolder, folder);
-    w.Type(kName, "Closed");
-    w.Drop(photos);
+    choose(w, folder, "Closed", photos);
     const int threads = scene_test::ThreadsOfThisProcess();
     w.Click(kMake);
     EXPECT_TRUE(IsWindowEnabled(w.item(kCancel)));
@@ -488,15 +505,26 @@ TEST(AuthoringWindow, ACancelledOrFailedMakeLeavesNothingBehind) {
     EXPECT_TRUE(IsWindowEnabled(w.item(kAddPictures)));
   }
   {
+    SCOPED_TRACE("a number typed outside its range");
+    maker_test::Scratch out("range");
+    const std::string folder = out / "saver";
+    Authoring w;
+    choose(w, folder, "Range", {photos[0]});
+    w.Type(kCopies, "5");
+    const std::string status = w.Make();
+    EXPECT_EQ(status.rfind("Nothing was made: the extra copies must be a whole number from 0 to 2", 0),
+              0u)
+        << status;
+    EXPECT_FALSE(maker_test::Exists(folder));
+  }
+  {
     SCOPED_TRACE("a file that cannot be written");
     maker_test::Scratch out("failed");
     const std::string folder = out / "saver";
     // The saver program's place is taken by a folder.
     fixture::MakeFolders(folder + "\\Failed.scr");
     Authoring w;
-    w.Type(kFolder, folder);
-    w.Type(kName, "Failed");
-    w.Drop({photos[0]});
+    choose(w, folder, "Failed", {photos[0]});
     const std::string status = w.Make();
     EXPECT_EQ(status.rfind("Nothing was made: cannot write ", 0), 0u) << status;
     const auto left = FolderFiles(folder);
