@@ -89,12 +89,25 @@ std::string CheckRequest(const MakerRequest &r) {
     return "the name \"" + r.name + "\" cannot be a file's name on Windows";
   if (r.picture_paths.size() > (size_t)content::kPictureSlots)
     return "a saver holds at most 6 pictures";
+  for (size_t i = r.picture_paths.size(); i < r.squares.size(); i++)
+    if (r.squares[i])
+      return "--fit " + std::to_string(i + 1) + ":... names picture " + std::to_string(i + 1) +
+             ", but there " + (r.picture_paths.size() == 1 ? "is " : "are ") +
+             std::to_string(r.picture_paths.size()) +
+             (r.picture_paths.size() == 1 ? " picture" : " pictures");
   // The content file's own name names the saver: in the saver's code page.
   std::string name;
   const std::string problem =
       !r.out.empty() ? content::ToSaverCodePage(FileStem(r.out), r.code_page, &name) : "";
   if (!problem.empty()) return "the name of " + r.out + " " + problem;
   return "";
+}
+
+PictureSquare SquareOf(const MakerRequest &r, size_t i) {
+  if (i < r.squares.size() && r.squares[i]) return *r.squares[i];
+  PictureSquare square;
+  square.fit = r.fit;
+  return square;
 }
 
 std::string SaverNameOf(const MakerRequest &r) {
@@ -132,7 +145,8 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
     } else {
       std::string photo, stream, refusal;
       if (!writer::ReadFileBytes(path, &photo)) return "cannot read " + path;
-      if (!MakeStoredStream(photo, r.keep_metadata, &stream, &refusal)) return path + " " + refusal;
+      if (!MakeStoredStream(photo, r.keep_metadata, SquareOf(r, i), &stream, &refusal))
+        return path + " " + refusal;
       c.pictures.push_back(stream);
     }
     if (progress.picture_stored) progress.picture_stored(i + 1, r.picture_paths.size());
