@@ -7,7 +7,7 @@
 
 #include "maker_files.h"
 #include "saver_writer.h"
-#include "stored_photo.h"
+#include "photo_conversion.h"
 
 namespace maker {
 namespace {
@@ -83,7 +83,7 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
     } else {
       std::string photo, stream, refusal;
       if (!writer::ReadFileBytes(path, &photo)) return "cannot read " + path;
-      if (!MakeStoredStream(photo, r.keep_metadata, &stream, &refusal)) return path + " " + refusal;
+      if (!StorePhoto(photo, r.keep_metadata, &stream, &refusal)) return path + " " + refusal;
       c.pictures.push_back(stream);
     }
     if (progress.picture_stored) progress.picture_stored(i + 1, r.picture_paths.size());
