@@ -13,3 +13,11 @@ orvell_test(native_saver_info_tests ../tools/saver_info_test.cpp ../tools/colour
 target_include_directories(native_saver_info_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/pictures)
 target_compile_definitions(native_saver_info_tests PRIVATE MAKESAVER="$<TARGET_FILE:makesaver>")
 orvell_jpeg_test_images(native_saver_info_tests)
+
+# Photographs of every other kind, made at build time by Debian's tools
+# (tests/tools/make-photo-fixtures), through the native command.
+orvell_test(native_photo_formats_tests ../tools/photo_formats_test.cpp ../tools/maker_runner.cpp
+            LIBS saver_writer)
+orvell_photo_fixtures(native_photo_formats_tests)
+target_compile_definitions(native_photo_formats_tests PRIVATE MAKESAVER="$<TARGET_FILE:makesaver>")
+add_dependencies(native_photo_formats_tests makesaver)

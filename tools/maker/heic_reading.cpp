@@ -61,6 +61,25 @@ std::string Exif(const heif_image_handle *handle) {
   return ExifPayloadOf(block.substr(4 + offset));
 }
 
+// libheif's words, without the line end some of them carry.
+std::string Words(const heif_error &e) {
+  std::string words = e.message ? e.message : "";
+  while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.pop_back();
+  return words;
+}
+
+// A file whose brand is an image sequence's (a burst, a live photo's
+// movie) holds pictures the maker does not choose among.
+bool IsSequence(const std::string &bytes) {
+  constexpr const char *kSequenceBrands[] = {"msf1", "hevs", "hevm"};
+  if (bytes.size() < 12) return false;
+  for (const char *brand : kSequenceBrands)
+    if (!bytes.compare(8, 4, brand)) return true;
+  return false;
+}
+
+constexpr char kNoPrimary[] = "is an image sequence without a primary image, which the maker does not read";
+
 }  // namespace
 
 int ReadHeic(const std::string &bytes, bool keep_exif, DecodedPhoto *photo, std::string *refusal) {
@@ -71,14 +90,15 @@ int ReadHeic(const std::string &bytes, bool keep_exif, DecodedPhoto *photo, std:
   }
   heif_error e = heif_context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(), nullptr);
   if (e.code != heif_error_Ok) {
-    *refusal = std::string("cannot be read as an HEIC: ") + e.message;
+    const bool no_primary = e.subcode == heif_suberror_No_meta_box || e.subcode == heif_suberror_No_pitm_box;
+    *refusal = IsSequence(bytes) || no_primary ? kNoPrimary : "cannot be read as an HEIC: " + Words(e);
     return 0;
   }
   heif_image_handle *raw_handle = nullptr;
   e = heif_context_get_primary_image_handle(context.get(), &raw_handle);
   std::unique_ptr<heif_image_handle, HandleDeleter> handle(raw_handle);
   if (e.code != heif_error_Ok) {
-    *refusal = std::string("holds no primary image to show: ") + e.message;
+    *refusal = kNoPrimary;
     return 0;
   }
   const int w = heif_image_handle_get_width(handle.get());
@@ -93,7 +113,7 @@ int ReadHeic(const std::string &bytes, bool keep_exif, DecodedPhoto *photo, std:
                         deep ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA, nullptr);
   std::unique_ptr<heif_image, ImageDeleter> image(raw_image);
   if (e.code != heif_error_Ok || !image) {
-    *refusal = std::string("cannot be decoded as an HEIC: ") + e.message;
+    *refusal = "cannot be read as an HEIC: " + Words(e);
     return 0;
   }
   const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
@@ -103,7 +123,7 @@ int ReadHeic(const std::string &bytes, bool keep_exif, DecodedPhoto *photo, std:
   const size_t row_bytes = (size_t)width * (deep ? 8 : 4);
   if (!plane || width <= 0 || height <= 0 || (uint64_t)width * height > kMaxDecodedPixels ||
       stride < 0 || (size_t)stride < row_bytes) {
-    *refusal = "cannot be decoded as an HEIC: its decoded picture is malformed";
+    *refusal = "cannot be read as an HEIC: its decoded picture is malformed";
     return 0;
   }
   photo->width = width;
