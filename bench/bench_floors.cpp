@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "saver_data.h"
 #include "saver_identity.h"
 #include "texture_bound.h"
+#include "texture_budget.h"
 #include "texture_side.h"
 
 using namespace bench;
@@ -63,16 +65,26 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
     void *texels = nullptr;
   };
   std::vector<Picture> pictures(used);
+  // The sides the scene gives: each picture's within the bound, fitted into
+  // the texture budget together, then cut to the implementation's limit.
+  std::array<uint32_t, content::kPictureSlots> full_width = {}, full_height = {};
+  std::array<int32_t, content::kPictureSlots> sides = {};
+  for (int i = 0; i < used; i++) {
+    const int32_t offset = (int32_t)content.jpeg_offsets[i];
+    if (offset && JpegSize(data.c_str(), offset, &full_width[i], &full_height[i]))
+      sides[i] = TextureSide((int32_t)full_width[i], (int32_t)full_height[i], bound);
+  }
+  FitTextureBudget(&sides);
   double bare = 0, slowest = 0, stretch = 0, alpha = 0, upload = 0;
   double t;
   for (int i = 0; i < used; i++) {
     Picture &p = pictures[i];
     const int32_t offset = (int32_t)content.jpeg_offsets[i];
-    uint32_t full_width = 0, full_height = 0;
-    if (!offset || !JpegSize(data.c_str(), offset, &full_width, &full_height)) continue;
-    const int denominator = DecodeScaleDenominator(full_width, full_height, max_side);
-    p.width = ScaledSide(full_width, denominator);
-    p.height = ScaledSide(full_height, denominator);
+    if (!sides[i]) continue;
+    p.side = std::min<int32_t>(sides[i], max_side);
+    const int denominator = DecodeScaleDenominator(full_width[i], full_height[i], sides[i]);
+    p.width = ScaledSide(full_width[i], denominator);
+    p.height = ScaledSide(full_height[i], denominator);
     const size_t bytes = (size_t)BmpFileSize(p.width, p.height);
     t = NowMs();
     p.rows = BareDecode(data.c_str(), offset, denominator, bytes);
@@ -84,7 +96,6 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
 
   for (Picture &p : pictures) {
     if (!p.rows) continue;
-    p.side = TextureSide((int32_t)p.width, (int32_t)p.height, max_side);
     BITMAPINFO source = {};
     source.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     source.bmiHeader.biWidth = (LONG)p.width;

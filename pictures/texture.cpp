@@ -1,15 +1,10 @@
 #include "texture.h"
 
-#include <GL/gl.h>
-
-int MakeTexture(HWND window, HPALETTE palette, int32_t side_bound, PackedDib *picture, int *side,
+int MakeTexture(HWND window, HPALETTE palette, int32_t max_side, PackedDib *picture, int *side,
                 HBITMAP *bitmap, void **pixels) {
   if (!*picture) return 0;
   const BITMAPINFOHEADER *info = (const BITMAPINFOHEADER *)*picture;
-  // Without a current context nothing is read and the limit stays 0.
-  GLint limit = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
-  *side = TextureSide(info->biWidth, info->biHeight, limit < side_bound ? limit : side_bound);
+  *side = TextureSide(info->biWidth, info->biHeight, max_side);
 
   BITMAPINFO square = {};
   square.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

@@ -11,18 +11,18 @@
 // Turns the picture in *picture into a texture image, consuming it: the
 // PackedDib is freed and *picture cleared. window is the scene window (its
 // device context is the model for the memory device context); palette is
-// the ScenePalette, or none on displays that need no palette. A current
-// OpenGL context on this thread gives the size limit; side_bound is the
-// largest side this window's faces can use (TextureSideBound), and the side
-// is never larger than either.
+// the ScenePalette, or none on displays that need no palette. max_side is
+// the largest side the image may have: the smaller of the OpenGL
+// implementation's maximum texture size and the side this window's faces
+// can use (TextureSideBound), read once by the caller.
 //
 // *side receives the side in pixels, *bitmap the DIB section (a bitmap left
 // there by an earlier call is deleted first) and *pixels its first pixel:
 // side × side pixels of blue, green, red and a fourth byte as GDI left it,
 // row 0 the bottom of the picture. Returns 1 when the image was made; 0 when
 // *picture held no PackedDib (no slot is touched), and 0 when no image can be
-// made: a side of 0 (no picture size, no current context) or a DIB section
+// made: a side of 0 (no picture size, a max_side of 0) or a DIB section
 // that cannot be created. Then *side is 0 and *bitmap and *pixels are none,
 // so that nothing can read or upload missing pixels.
-int MakeTexture(HWND window, HPALETTE palette, int32_t side_bound, PackedDib *picture, int *side,
+int MakeTexture(HWND window, HPALETTE palette, int32_t max_side, PackedDib *picture, int *side,
                 HBITMAP *bitmap, void **pixels);

@@ -1,5 +1,5 @@
 // The memory all of a scene's textures may take together, without Win32,
-// so that the saver, makesaver --info and the benchmark share one rule and
+// so that the saver, makesaver --info and the benchmark's floors share one rule and
 // it is tested natively.
 #pragma once
 

@@ -12,6 +12,7 @@
 #include "picture_decoding.h"
 #include "palette.h"
 #include "playlist.h"
+#include "preview_rule.h"
 #include "saver_identity.h"
 #include "scene_math.h"
 #include "scene_state.h"
@@ -19,20 +20,15 @@
 #include "texture.h"
 #include "texture_bound.h"
 #include "texture_budget.h"
+#include "texture_upload.h"
 
 namespace {
 
 constexpr UINT_PTR kSceneTimerId = 1;
 
-// The scene runs full screen when the saver window it sits in has no parent.
-bool RunsFullScreen(HWND hwnd) {
-  HWND saver = GetParent(hwnd);
-  return saver && !GetParent(saver);
-}
-
 // Songs, when the saver runs full screen and "Sound" is on.
 void StartMusic(HWND hwnd, SceneState *scene, const std::string &title) {
-  if (!RunsFullScreen(hwnd) || ReadSoundSetting(title.c_str()) == 0) return;
+  if (!SceneRunsFullScreen(hwnd) || ReadSoundSetting(title.c_str()) == 0) return;
   char folder[kPathBuffer];
   strcpy(folder, scene->SaverDataPath);
   if (char *slash = strrchr(folder, '\\')) *slash = '\0';

@@ -10,6 +10,9 @@ constexpr char kSaverClass[] = "WindowsScreenSaverClass";
 constexpr char kFullScreenTitle[] = "Screen Saver";
 constexpr char kPreviewTitle[] = "Preview";
 
+// How often a preview looks whether its host window is still there.
+constexpr UINT kHostCheckPeriod = 250;
+
 // Messages that end a full-screen run whatever their parameters: a key, a
 // mouse button, a power event.
 constexpr UINT kClosingInput[] = {
@@ -27,6 +30,7 @@ struct SaverRunState {
   BOOL CloseRequested;    // a WM_CLOSE is on its way; more input adds none
   BOOL CheckingPassword;  // the password dialog is up and owns the input
   BOOL CloseAccepted;     // the saver is closing: its timers no longer act
+  BOOL WindowDestroyed;   // the saver window has had its WM_DESTROY
 };
 SaverRunState Run;
 
@@ -111,6 +115,28 @@ HWND CreatePreviewWindow(HWND host) {
                          0, client.right, client.bottom, host, nullptr, Run.Instance, nullptr);
 }
 
+// A preview lives as long as its host window and no longer, whoever ends
+// the host. A host that closes its preview destroys the preview's window,
+// and the loop ends with its WM_DESTROY. A host whose process is ended (a
+// crash, the task manager) closes nothing: under Wine the preview's window
+// goes with the host's without a WM_DESTROY, and the loop would wait for
+// ever. So a thread timer, which needs no window that could be gone, looks
+// at both windows four times a second. It asks the windows themselves
+// rather than waiting on the host's process: that needs no access to a
+// process that may belong to the system or run elevated, and a live host
+// that loses its window (without destroying the preview) counts too.
+// Returns whether the preview is over; a saver window gone without its
+// WM_DESTROY gets it here, so that the saver ends the preview as it always
+// does (the screen saver's activation comes back on).
+int PreviewOrphaned(HWND host, HWND window) {
+  if (IsWindow(host) && IsWindow(window)) return 0;
+  if (IsWindow(window))
+    DestroyWindow(window);
+  else if (!Run.WindowDestroyed)
+    SaverWindowProc(window, WM_DESTROY, 0, 0);
+  return 1;
+}
+
 }  // namespace
 
 LRESULT WINAPI DefScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -139,7 +165,10 @@ LRESULT WINAPI DefScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
     }
   }
-  if (msg == WM_DESTROY) PostQuitMessage(0);
+  if (msg == WM_DESTROY) {
+    Run.WindowDestroyed = TRUE;
+    PostQuitMessage(0);
+  }
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
@@ -159,12 +188,18 @@ int RunSaverWindow(HINSTANCE instance, HWND parent) {
   if (!RegisterSaverClass()) return 0;
   HWND window = parent ? CreatePreviewWindow(parent) : CreateFullScreenWindow();
   if (!window) return 0;
+  const UINT_PTR host_check = parent ? SetTimer(nullptr, 0, kHostCheckPeriod, nullptr) : 0;
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (host_check && !msg.hwnd && msg.message == WM_TIMER && msg.wParam == host_check) {
+      if (PreviewOrphaned(parent, window)) break;
+      continue;
+    }
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  return (int)msg.wParam;
+  if (host_check) KillTimer(nullptr, host_check);
+  return msg.message == WM_QUIT ? (int)msg.wParam : 0;
 }
 
 int RunChangePassword(HWND parent) {

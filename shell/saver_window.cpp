@@ -13,6 +13,7 @@
 #include "exit_web_address.h"
 #include "exit_web_rule.h"
 #include "opengl_driver.h"
+#include "preview_rule.h"
 #include "saver_identity.h"
 #include "saver_security.h"
 #include "scene_state.h"
@@ -197,18 +198,23 @@ int PrimaryDpi(HDC dc) {
   return dpi_y > 0 ? (int)dpi_y : GetDeviceCaps(dc, LOGPIXELSY);
 }
 
-// The desktop's default font at the primary monitor's dpi. The system
-// makes that font for the screen's DPI (96 gives today's banner, 144 one
-// half as high again, 192 twice as high), so it serves as it is where the
-// primary has that DPI; elsewhere it is scaled from the screen's DPI to
-// the monitor's. None where the font serves as it is or cannot be made.
+// The desktop's default font made for the primary monitor's DPI: its
+// letters as they are at 96 DPI, scaled by the DPI in both directions. The
+// system makes that font's height for the screen's DPI but keeps the width
+// it asks for as at 96 DPI (under Wine 7 pixels at 96, 144 and 192), so at
+// 144 and 192 DPI its letters come out as tall as they should and as
+// narrow as at 96. So the height is scaled from the screen's DPI to the
+// monitor's and the width from 96 DPI's; a font that asks for no width of
+// its own keeps its face's proportions and needs only its height. None at
+// 96 DPI, where the font serves as it is, or where no font can be made.
 HFONT MakeBannerFont(HDC dc, int dpi) {
+  constexpr int kFontDesignDpi = 96;
   const int screen_dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  if (dpi == screen_dpi || screen_dpi <= 0) return nullptr;
+  if (screen_dpi <= 0 || dpi <= 0 || (dpi == screen_dpi && dpi == kFontDesignDpi)) return nullptr;
   LOGFONTA font = {};
   if (!GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font)) return nullptr;
   font.lfHeight = MulDiv(font.lfHeight, dpi, screen_dpi);
-  font.lfWidth = MulDiv(font.lfWidth, dpi, screen_dpi);
+  font.lfWidth = MulDiv(font.lfWidth, dpi, kFontDesignDpi);
   return CreateFontIndirectA(&font);
 }
 
@@ -274,10 +280,9 @@ void MaybeOpenExitWebAddress(HWND owner) {
 
 LRESULT OnCreate(HWND hwnd) {
   Saver = SaverWindowState{};
-  const HWND parent = GetParent(hwnd);
-  Saver.InPreview = parent != nullptr;
+  Saver.InPreview = IsPreviewSaverWindow(hwnd);
   if (Saver.InPreview) {
-    GetClientRect(parent, &Saver.SaverRect);
+    GetClientRect(GetParent(hwnd), &Saver.SaverRect);
     Saver.SceneRects[0] = Saver.SaverRect;
     Saver.SceneCount = 1;
     SetScreenSaverActive(FALSE);

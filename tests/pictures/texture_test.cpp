@@ -168,9 +168,9 @@ TEST_F(Texture, NoSideLeavesNoPixels) {
   struct Case {
     const char *what;
     int width, height;
-    bool context;
-  } cases[] = {{"a picture without width and height", 0, 0, true},
-               {"no current OpenGL context", 64, 64, false}};
+    int32_t max_side;
+  } cases[] = {{"a picture without width and height", 0, 0, kNoBound},
+               {"no limit (no context to read it from)", 64, 64, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Slots s;
@@ -179,11 +179,7 @@ TEST_F(Texture, NoSideLeavesNoPixels) {
     const HBITMAP earlier = s.bitmap;
     s.picture = SolidPicture(c.width, c.height, 0x123456);
     ASSERT_NE(s.picture, nullptr);
-    HGLRC context = wglGetCurrentContext();
-    HDC dc = wglGetCurrentDC();
-    if (!c.context) wglMakeCurrent(nullptr, nullptr);
-    EXPECT_EQ(MakeTexture(gl_.window(), nullptr, kNoBound, &s.picture, &s.side, &s.bitmap, &s.pixels), 0);
-    if (!c.context) wglMakeCurrent(dc, context);
+    EXPECT_EQ(MakeTexture(gl_.window(), nullptr, c.max_side, &s.picture, &s.side, &s.bitmap, &s.pixels), 0);
     EXPECT_EQ(s.picture, nullptr);
     EXPECT_EQ(s.side, 0);
     EXPECT_EQ(s.bitmap, nullptr);

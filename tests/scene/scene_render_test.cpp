@@ -20,6 +20,7 @@
 #include "face_tables.h"
 #include "scene_math.h"
 #include "scene_state.h"
+#include "texture_upload.h"
 #include "win_fixture.h"
 
 namespace {

@@ -47,11 +47,14 @@ SaverProcess::SaverProcess(const std::string &program, const std::string &argume
 
 SaverProcess::~SaverProcess() {
   if (!info_.hProcess) return;
-  if (Running()) {
-    TerminateProcess(info_.hProcess, 1);
-    WaitForExit(kEndTimeout);
-  }
+  End();
   CloseHandle(info_.hProcess);
+}
+
+void SaverProcess::End() {
+  if (!Running()) return;
+  TerminateProcess(info_.hProcess, 1);
+  WaitForExit(kEndTimeout);
 }
 
 bool SaverProcess::Running() const {

@@ -57,6 +57,9 @@ class SaverProcess {
   // Waits for the process to end, pumping this thread's messages meanwhile.
   bool WaitForExit(DWORD timeout_ms);
   DWORD ExitCode() const;
+  // Ends the process from outside, as the task manager ends it, and waits
+  // until it is gone.
+  void End();
 
  private:
   PROCESS_INFORMATION info_{};

@@ -3,7 +3,8 @@
 // first) at the DPI ORVELL_DPI gives (96 when unset): the saver window
 // covers the virtual screen, every monitor shows a scene window of its own
 // that covers it exactly, the primary's less the banner band along its
-// bottom, and every scene's frames show the object where the scene lies.
+// bottom, every scene's frames show the object where the scene lies, and
+// the banner's letters scale with the DPI in both directions.
 // tests/shell/monitor-layouts starts the saver (its banner in
 // ORVELL_BANNER) on each layout of its table and runs this program once
 // for each; the program ends the saver with a key press.
@@ -105,6 +106,93 @@ int BandAt96(const std::string &banner) {
   return height;
 }
 
+// The banner as the saver draws it, white on black cells from the top-left
+// corner, in the font given (none: the device context's default).
+harness::Capture DrawnBanner(const std::string &banner, HFONT font) {
+  harness::Capture c;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ previous = font ? SelectObject(memory, font) : nullptr;
+  constexpr UINT kFormat = DT_SINGLELINE | DT_NOCLIP | DT_EXTERNALLEADING | DT_NOPREFIX;
+  RECT size = {0, 0, 0, 0};
+  DrawTextA(memory, banner.c_str(), (int)banner.size(), &size, kFormat | DT_CALCRECT);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = size.right;
+  bi.bmiHeader.biHeight = -size.bottom;  // top-down, as a capture is
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void *bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && size.right > 0 && size.bottom > 0) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SetBkColor(memory, RGB(0, 0, 0));
+    SetTextColor(memory, RGB(255, 255, 255));
+    RECT at = {0, 0, 0, 0};
+    DrawTextA(memory, banner.c_str(), (int)banner.size(), &at, kFormat);
+    GdiFlush();
+    c.width = size.right;
+    c.height = size.bottom;
+    c.pixels.assign((const uint32_t *)bits, (const uint32_t *)bits + (size_t)c.width * c.height);
+    for (uint32_t &p : c.pixels) p &= 0xFFFFFF;
+    SelectObject(memory, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  if (previous) SelectObject(memory, previous);
+  DeleteDC(memory);
+  return c;
+}
+
+// The desktop's default font as it is at 96 DPI, whatever DPI this
+// process runs at: the system makes its height for the DPI.
+HFONT DefaultFontAt96() {
+  HDC dc = GetDC(nullptr);
+  LOGFONTA font = {};
+  GetObjectA(GetStockObject(SYSTEM_FONT), sizeof font, &font);
+  font.lfHeight = MulDiv(font.lfHeight, 96, GetDeviceCaps(dc, LOGPIXELSY));
+  ReleaseDC(nullptr, dc);
+  return CreateFontIndirectA(&font);
+}
+
+bool Lit(const harness::Capture &c, int x) {
+  for (int y = 0; y < c.height; y++)
+    if (c.at(x, y)) return true;
+  return false;
+}
+
+// The first letter's ink in a picture of the banner: from the leftmost lit
+// column to the next column without ink, and its lit rows.
+struct Letter {
+  int left = -1, width = 0, height = 0;
+};
+Letter FirstLetter(const harness::Capture &c) {
+  Letter l;
+  int x = 0;
+  while (x < c.width && !Lit(c, x)) x++;
+  if (x == c.width) return l;
+  l.left = x;
+  int top = c.height, bottom = -1;
+  for (; x < c.width && Lit(c, x); x++)
+    for (int y = 0; y < c.height; y++)
+      if (c.at(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+  l.width = x - l.left;
+  l.height = bottom - top + 1;
+  return l;
+}
+
+// Whether the band shows the banner's letters exactly as drawn, from where
+// its text begins to the band's right end.
+bool ShowsExactly(const harness::Capture &band, const harness::Capture &drawn) {
+  const int on_screen = FirstLetter(band).left, in_drawing = FirstLetter(drawn).left;
+  if (on_screen < 0 || in_drawing < 0 || band.height != drawn.height) return false;
+  const int columns = std::min(band.width - on_screen, drawn.width - in_drawing);
+  for (int y = 0; y < band.height; y++)
+    for (int x = 0; x < columns; x++)
+      if (band.at(on_screen + x, y) != drawn.at(in_drawing + x, y)) return false;
+  return true;
+}
+
 // The share of pixels of the rectangle (screen coordinates) that are not black.
 double LitShare(const RECT &r) {
   const harness::Capture c =
@@ -185,6 +273,42 @@ TEST(MonitorLayout, EveryMonitorShowsItsOwnSceneAndThePrimaryTheBanner) {
                         monitors[0].bottom};
     EXPECT_TRUE(harness::WaitUntil([&] { return LitShare(strip) > 0; }, 5000))
         << "the banner enters at the right end of the primary's band";
+  }
+
+  // The letters: at 96 DPI exactly those of the desktop's default font; at
+  // other DPIs those of the 96-DPI font scaled in both directions, so
+  // neither squeezed nor stretched. Once the text has come in far enough
+  // to show its first letter whole.
+  if (band) {
+    const RECT strip = {monitors[0].left, monitors[0].bottom - band, monitors[0].right,
+                        monitors[0].bottom};
+    auto capture = [&] {
+      return harness::CaptureScreen(strip.left, strip.top, strip.right - strip.left, band);
+    };
+    const int room = 4 * band;  // the first letter and the gap after it, at any DPI
+    ASSERT_TRUE(harness::WaitUntil(
+        [&] {
+          const Letter l = FirstLetter(capture());
+          return l.left >= 0 && l.left + room <= strip.right - strip.left;
+        },
+        15000))
+        << "the banner's first letter comes in";
+    if (dpi == 96) {
+      const harness::Capture drawn = DrawnBanner(banner, nullptr);
+      EXPECT_TRUE(harness::WaitUntil([&] { return ShowsExactly(capture(), drawn); }, 2000))
+          << "the banner at 96 DPI is the default font's, pixel for pixel";
+    } else {
+      HFONT at96 = DefaultFontAt96();
+      const Letter expected = FirstLetter(DrawnBanner(banner, at96));
+      DeleteObject(at96);
+      const Letter shown = FirstLetter(capture());
+      const double scale = dpi / 96.0;
+      ASSERT_GT(expected.width, 0);
+      EXPECT_NEAR(shown.height, expected.height * scale, 1 + 0.1 * expected.height * scale)
+          << "the letter's height at " << dpi << " DPI; " << expected.height << " at 96";
+      EXPECT_NEAR(shown.width, expected.width * scale, 1 + 0.1 * expected.width * scale)
+          << "the letter's width at " << dpi << " DPI; " << expected.width << " at 96";
+    }
   }
 
   harness::PressKey(VK_SPACE);

@@ -223,6 +223,52 @@ TEST(SaverPreview, MissingContentLeavesActivationOn) {
   DestroyWindow(host);
 }
 
+// A preview outlives no host, whoever ends it: a host process ended from
+// outside (as the task manager ends it) and one that ends by itself without
+// closing its preview (as a crash ends it) take the preview's process with
+// them within a second, and the activation comes back on. While the host
+// lives, the preview runs on.
+TEST(SaverPreview, EndsWithinASecondOfItsHostsProcess) {
+  const struct {
+    const char *name;
+    const char *host_arguments;
+    bool ended_from_outside;
+  } cases[] = {
+      {"ended from outside", "preview-host", true},
+      {"ends by itself", "preview-host 2000", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, SPIF_SENDWININICHANGE);
+    SaverCopy saver(harness::SampleContent(kBanner));
+    ASSERT_TRUE(saver.ok());
+    SaverProcess host(harness::TestHelper("saver_probe.exe"), c.host_arguments);
+    HWND host_window = nullptr;
+    ASSERT_TRUE(harness::WaitUntil(
+        [&] { return (host_window = harness::FindTopWindow(host.pid(), "PreviewTestHost")); },
+        kStartTimeout));
+    SaverProcess run(saver.path(), "/p " + std::to_string((UINT_PTR)host_window));
+    ASSERT_TRUE(harness::WaitUntil(
+        [&] {
+          HWND preview = harness::FindChild(host_window, kSaverClass);
+          return preview && harness::FindChild(preview, kSceneClass) != nullptr;
+        },
+        kStartTimeout));
+    EXPECT_EQ(harness::ScreenSaverActiveSeenByNewProcess(), 0);
+    harness::Pump(1200);
+    ASSERT_TRUE(run.Running()) << "the preview runs while its host lives";
+
+    if (c.ended_from_outside) host.End();
+    ASSERT_TRUE(host.WaitForExit(kEndTimeout));
+    const DWORD host_gone = GetTickCount();
+    EXPECT_TRUE(run.WaitForExit(kEndTimeout)) << "the preview outlives its host";
+    const DWORD took = GetTickCount() - host_gone;
+    RecordProperty(c.ended_from_outside ? "ended_ms" : "crashed_ms", (int)took);
+    EXPECT_LT(took, 1500u) << "the preview ended " << took << " ms after its host";
+    EXPECT_EQ(harness::ScreenSaverActiveSeenByNewProcess(), 1);
+  }
+}
+
 // Windows 98's password prompt takes the focus from the saver window: the
 // scene window goes at once and comes back a second after the focus
 // returns, loading its content anew.

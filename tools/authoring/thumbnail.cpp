@@ -1,10 +1,9 @@
 #include "thumbnail.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
-
-#include <windows.h>
 
 #include <jpeglib.h>
 
@@ -73,41 +72,48 @@ int DecodeSmall(const std::string &stream, int side, std::vector<unsigned char> 
   return 1;
 }
 
+// The grey of the square around a picture that is not square.
+constexpr unsigned char kBackground = 128;
+
+// Each pixel of the w x h rectangle at (left, top) of t is the average of
+// the pixels of the decoded picture (width x height, rows of row_bytes)
+// that it covers.
+void FitAveraged(const std::vector<unsigned char> &bgr, int width, int height, int left, int top,
+                 int w, int h, ThumbnailPixels *t) {
+  const int row_bytes = (width * 3 + 3) & ~3, out_row = ThumbnailPixels::RowBytes(t->side);
+  for (int y = 0; y < h; y++) {
+    const int y0 = (int)((long long)y * height / h);
+    const int y1 = std::max(y0 + 1, (int)((long long)(y + 1) * height / h));
+    for (int x = 0; x < w; x++) {
+      const int x0 = (int)((long long)x * width / w);
+      const int x1 = std::max(x0 + 1, (int)((long long)(x + 1) * width / w));
+      unsigned long sum[3] = {0, 0, 0};
+      for (int sy = y0; sy < y1; sy++)
+        for (int sx = x0; sx < x1; sx++)
+          for (int c = 0; c < 3; c++) sum[c] += bgr[(size_t)sy * row_bytes + sx * 3 + c];
+      const unsigned long n = (unsigned long)(y1 - y0) * (x1 - x0);
+      unsigned char *out = &t->bgr[(size_t)(top + y) * out_row + (left + x) * 3];
+      for (int c = 0; c < 3; c++) out[c] = (unsigned char)((sum[c] + n / 2) / n);
+    }
+  }
+}
+
 }  // namespace
 
-HBITMAP MakeThumbnail(const std::string &stream, int side) {
+ThumbnailPixels DecodeThumbnail(const std::string &stream, int side) {
+  ThumbnailPixels t;
   std::vector<unsigned char> bgr;
   int width = 0, height = 0;
-  if (!DecodeSmall(stream, side, &bgr, &width, &height) || width <= 0 || height <= 0)
-    return nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, side, side);
-  ReleaseDC(nullptr, screen);
-  if (!dc || !bitmap) {
-    if (dc) DeleteDC(dc);
-    if (bitmap) DeleteObject(bitmap);
-    return nullptr;
-  }
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  RECT all = {0, 0, side, side};
-  FillRect(dc, &all, (HBRUSH)GetStockObject(GRAY_BRUSH));
-  // The whole picture fits the square, its sides kept in proportion.
-  const int w = width >= height ? side : MulDiv(width, side, height);
-  const int h = width >= height ? MulDiv(height, side, width) : side;
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;  // top row first
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  bi.bmiHeader.biCompression = BI_RGB;
-  SetStretchBltMode(dc, HALFTONE);
-  StretchDIBits(dc, (side - w) / 2, (side - h) / 2, w, h, 0, 0, width, height, bgr.data(), &bi,
-                DIB_RGB_COLORS, SRCCOPY);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return bitmap;
+  if (side <= 0 || !DecodeSmall(stream, side, &bgr, &width, &height) || width <= 0 ||
+      height <= 0)
+    return t;
+  t.side = side;
+  t.bgr.assign((size_t)ThumbnailPixels::RowBytes(side) * side, kBackground);
+  // The whole picture fits the square, centred.
+  const int w = width >= height ? side : std::max(1, (int)((long long)width * side / height));
+  const int h = width >= height ? std::max(1, (int)((long long)height * side / width)) : side;
+  FitAveraged(bgr, width, height, (side - w) / 2, (side - h) / 2, w, h, &t);
+  return t;
 }
 
 }  // namespace authoring

@@ -60,10 +60,21 @@ std::string SaverNameOf(const MakerRequest &r) {
   return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
+// The song files' names: this lead, the order's mark, a number of four
+// digits and the song's own extension.
+constexpr char kSongLead[] = "juk";
+constexpr char kShuffledMark = '_', kSortedMark = '0';
+
 std::string SongFileName(size_t index, bool shuffle, const std::string &song_path) {
   char name[16];
-  snprintf(name, sizeof name, "juk%c%04u", shuffle ? '_' : '0', (unsigned)(index + 1));
+  snprintf(name, sizeof name, "%s%c%04u", kSongLead, shuffle ? kShuffledMark : kSortedMark,
+           (unsigned)(index + 1));
   return name + Extension(song_path);
+}
+
+bool IsShuffledSongFile(const std::string &file_name) {
+  constexpr size_t lead = sizeof kSongLead - 1;
+  return file_name.size() > lead && file_name[lead] == kShuffledMark;
 }
 
 std::string MakeSaver(MakerRequest &r, const std::string &program_folder,

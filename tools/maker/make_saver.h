@@ -7,10 +7,24 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "maker_options.h"
+#include "saver_writer.h"
 
 namespace maker {
+
+// What to make: the content file's texts and settings, where the saver
+// goes, its pictures and songs. makesaver fills it from its command line
+// (maker_options.h), the authoring window from its document.
+struct MakerRequest {
+  writer::SaverContent content;
+  std::string out, folder, name, program, title;
+  bool have_title = false, shuffle = false, keep_metadata = false;
+  std::vector<std::string> picture_paths, songs;
+  // Streams already stored by a saver, by picture: a non-empty entry is
+  // kept as it is instead of storing the photograph at its path again.
+  std::vector<std::string> stored_pictures;
+};
 
 // Told after each picture is stored (done of total); the make stops before
 // writing anything once *cancel is set.
@@ -36,6 +50,10 @@ std::string CheckRequest(const MakerRequest &r);
 // The file name a song gets in the saver folder: juk_NNNN (shuffled) or
 // jukNNNNN (sorted), numbered from 1, with the song's own extension.
 std::string SongFileName(size_t index, bool shuffle, const std::string &song_path);
+
+// Whether a song file of a saver folder was named for shuffled play, as
+// SongFileName names it.
+bool IsShuffledSongFile(const std::string &file_name);
 
 // Makes what r asks for; the saver program is program_folder's ORVELL.scr
 // unless r names one. Everything is read and stored before anything is

@@ -190,8 +190,7 @@ const MakerOption *FindOption(const char *name) {
 
 ParsedCommandLine ParseMakerOptions(int argc, char **argv, MakerRequest *request) {
   ParsedCommandLine parsed;
-  for (const MakerOption &o : kOptions)
-    if (o.fallback) o.set(*request, o.fallback);
+  *request = DefaultRequest();
   for (int i = 1; i < argc; i++) {
     const MakerOption *o = FindOption(argv[i]);
     if (!o) {
@@ -217,6 +216,13 @@ ParsedCommandLine ParseMakerOptions(int argc, char **argv, MakerRequest *request
     }
   }
   return parsed;
+}
+
+MakerRequest DefaultRequest() {
+  MakerRequest r;
+  for (const MakerOption &o : kOptions)
+    if (o.fallback) o.set(r, o.fallback);
+  return r;
 }
 
 std::string MakerHelp() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "saver_writer.h"
+#include "make_saver.h"
 
 namespace maker {
 
@@ -16,17 +16,6 @@ struct SettingRange {
 constexpr SettingRange kCopiesRange{0, 2};
 constexpr SettingRange kDistanceRange{0, content::kDistanceCount - 1};
 constexpr SettingRange kStepRange{-128, 127};  // degrees per tick: any signed byte
-
-// What the command line asks for.
-struct MakerRequest {
-  writer::SaverContent content;
-  std::string out, folder, name, program, title;
-  bool have_title = false, shuffle = false, keep_metadata = false;
-  std::vector<std::string> picture_paths, songs;
-  // Streams already stored by a saver, by picture: a non-empty entry is
-  // kept as it is instead of storing the photograph at its path again.
-  std::vector<std::string> stored_pictures;
-};
 
 // One option. An option either stores its value in the request (set) or is
 // an action that runs instead of making a saver (run, given the value or
@@ -46,9 +35,13 @@ struct ParsedCommandLine {
   std::string error;                    // empty when the line was read
 };
 
-// Reads argv[1..argc-1] into request, after the table's defaults. Stops at
-// the first action option.
+// Reads argv[1..argc-1] into request, which starts as DefaultRequest().
+// Stops at the first action option.
 ParsedCommandLine ParseMakerOptions(int argc, char **argv, MakerRequest *request);
+
+// A request holding the table's defaults and nothing else: what an empty
+// command line asks for.
+MakerRequest DefaultRequest();
 
 // The usage text with every option of the table.
 std::string MakerHelp();

@@ -1,0 +1,356 @@
+// The authoring window's document without a window: the request it fills
+// against the one makesaver reads from the same choices, the numbers'
+// ranges, the files a drop sorts into, the faces by count, the title's
+// note and a saver read back with its songs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "authoring_document.h"
+#include "jpeg_fixture.h"
+#include "make_saver.h"
+#include "maker_options.h"
+#include "saver_writer.h"
+
+namespace {
+
+using namespace authoring;
+
+maker::MakerRequest Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "makesaver");
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(&a[0]);
+  maker::MakerRequest r;
+  const maker::ParsedCommandLine line = maker::ParseMakerOptions((int)argv.size(), argv.data(), &r);
+  EXPECT_EQ(line.error, "");
+  return r;
+}
+
+void ExpectSameRequest(const maker::MakerRequest &a, const maker::MakerRequest &b) {
+  EXPECT_EQ(writer::LayOutSaverData(a.content), writer::LayOutSaverData(b.content));
+  EXPECT_EQ(a.folder, b.folder);
+  EXPECT_EQ(a.name, b.name);
+  EXPECT_EQ(a.have_title, b.have_title);
+  EXPECT_EQ(a.title, b.title);
+  EXPECT_EQ(a.shuffle, b.shuffle);
+  EXPECT_EQ(a.keep_metadata, b.keep_metadata);
+  EXPECT_EQ(a.picture_paths, b.picture_paths);
+  EXPECT_EQ(a.songs, b.songs);
+}
+
+TEST(AuthoringDocument, AsksForTheRequestMakesaverReadsFromTheSameChoices) {
+  const std::vector<std::vector<std::string>> kLines = {
+      {"--folder", "C:\\Savers", "--name", "Plain"},
+      {"--folder", "D:\\My Savers\\Reef", "--name", "Ocean Reef", "--title", "Reef at Night",
+       "--description", "Fish and coral.", "--banner", "Welcome", "--copies", "2", "--distance",
+       "3", "--orbit", "--orbit-step", "-128", "--spin", "127,-2,0", "--slow", "--keep-metadata",
+       "--shuffle", "--song", "C:\\calm.mp3", "--song", "C:\\waves.wav"},
+      {"--folder", "C:\\S", "--name", "Low", "--copies", "0", "--distance", "0", "--spin",
+       "-128,-128,-128"},
+  };
+  for (const auto &line : kLines) {
+    SCOPED_TRACE(line[3]);
+    const maker::MakerRequest expected = Parse(line);
+    // The document a saver of those choices opens as, given again.
+    AuthoringDocument d = DocumentOf(expected);
+    maker::MakerRequest asked;
+    ASSERT_EQ(RequestOf(d, &asked), "");
+    ExpectSameRequest(asked, expected);
+  }
+
+  // Pictures go in face order; one from a saver gives its stored stream.
+  AuthoringDocument d = DocumentOf(maker::DefaultRequest());
+  d.pictures.resize(3);
+  d.pictures[0].path = "a.jpg";
+  d.pictures[1].path = "Old.dat #2";
+  d.pictures[1].stream = "stored";
+  d.pictures[1].from_saver = true;
+  d.pictures[2].path = "c.jpg";
+  d.pictures[2].stream = "stored as it will be again";
+  maker::MakerRequest r;
+  ASSERT_EQ(RequestOf(d, &r), "");
+  EXPECT_EQ(r.picture_paths, (std::vector<std::string>{"a.jpg", "Old.dat #2", "c.jpg"}));
+  EXPECT_EQ(r.stored_pictures, (std::vector<std::string>{"", "stored", ""}));
+}
+
+TEST(AuthoringDocument, RefusesANumberOutsideItsRangeAndPreviewsItsDefault) {
+  const maker::MakerRequest defaults = maker::DefaultRequest();
+  const struct {
+    std::string AuthoringDocument::*typed;
+    const char *text;
+    bool taken;
+  } kCases[] = {
+      {&AuthoringDocument::copies, "2", true},       {&AuthoringDocument::copies, "3", false},
+      {&AuthoringDocument::copies, "-1", false},     {&AuthoringDocument::distance, "3", true},
+      {&AuthoringDocument::distance, "4", false},    {&AuthoringDocument::distance, "", false},
+      {&AuthoringDocument::orbit_step, "-128", true}, {&AuthoringDocument::orbit_step, "128", false},
+      {&AuthoringDocument::spin_x, "12x", false},    {&AuthoringDocument::spin_y, "two", false},
+      {&AuthoringDocument::spin_z, "-129", false},   {&AuthoringDocument::spin_z, "99999999999", false},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    AuthoringDocument d = DocumentOf(defaults);
+    d.folder = "C:\\S";
+    d.name = "N";
+    d.*c.typed = c.text;
+    const NumberChoice *choice = nullptr;
+    for (const NumberChoice &n : kNumberChoices)
+      if (n.typed == c.typed) choice = &n;
+    ASSERT_NE(choice, nullptr);
+    maker::MakerRequest r;
+    const std::string refused = RequestOf(d, &r);
+    const int8_t previewed = ContentOf(d).settings.*choice->setting;
+    if (c.taken) {
+      EXPECT_EQ(refused, "");
+      EXPECT_EQ(r.content.settings.*choice->setting, atoi(c.text));
+      EXPECT_EQ(previewed, atoi(c.text));
+    } else {
+      EXPECT_NE(refused.find(choice->label), std::string::npos) << refused;
+      EXPECT_NE(refused.find(std::to_string(choice->range.lo) + " to " +
+                             std::to_string(choice->range.hi)),
+                std::string::npos)
+          << refused;
+      EXPECT_EQ(previewed, defaults.content.settings.*choice->setting);
+    }
+  }
+}
+
+TEST(AuthoringDocument, SaysWhatIsMissingBeforeAMake) {
+  const struct {
+    const char *folder, *name, *said;
+  } kCases[] = {
+      {"", "", "Choose the folder to make the saver in."},
+      {"", "Reef", "Choose the folder to make the saver in."},
+      {"C:\\S", "", "Give the saver a name."},
+      {"C:\\S", "Reef", ""},
+  };
+  for (const auto &c : kCases) {
+    AuthoringDocument d;
+    d.folder = c.folder;
+    d.name = c.name;
+    EXPECT_EQ(MissingChoice(d), c.said) << c.folder << " / " << c.name;
+  }
+}
+
+TEST(AuthoringDocument, SortsADropIntoSaversSongsAndPicturesWhileThereIsRoom) {
+  const struct {
+    const char *what;
+    size_t pictures_already;
+    std::vector<std::string> dropped;
+    SortedFiles sorted;
+  } kCases[] = {
+      {"songs by their extension, in any case",
+       0,
+       {"C:\\a.WAV", "C:\\b.mp3", "C:\\c.mid", "C:\\d.rmi", "C:\\e.Wma", "C:\\f.jpg"},
+       {{}, {"C:\\a.WAV", "C:\\b.mp3", "C:\\c.mid", "C:\\d.rmi", "C:\\e.Wma"}, {"C:\\f.jpg"}, {}}},
+      {"a content file to open",
+       0,
+       {"C:\\Reef\\Reef.DAT", "C:\\x.jpeg"},
+       {{"C:\\Reef\\Reef.DAT"}, {}, {"C:\\x.jpeg"}, {}}},
+      {"a file whose name is only an extension is a picture", 0, {".wav"}, {{}, {}, {".wav"}, {}}},
+      {"pictures beyond six refused by file name",
+       4,
+       {"C:\\p\\1.jpg", "C:\\p\\song.wav", "C:\\p\\2.jpg", "C:\\p\\3.jpg", "C:\\p\\4.png"},
+       {{}, {"C:\\p\\song.wav"}, {"C:\\p\\1.jpg", "C:\\p\\2.jpg"}, {"3.jpg", "4.png"}}},
+      {"a full saver takes songs only", 6, {"x.jpg", "y.wav"}, {{}, {"y.wav"}, {}, {"x.jpg"}}},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.what);
+    const SortedFiles f = SortFiles(c.pictures_already, c.dropped);
+    EXPECT_EQ(f.savers, c.sorted.savers);
+    EXPECT_EQ(f.songs, c.sorted.songs);
+    EXPECT_EQ(f.pictures, c.sorted.pictures);
+    EXPECT_EQ(f.refused, c.sorted.refused);
+  }
+}
+
+TEST(AuthoringDocument, NamesTheFaceEachPictureLandsOnAndTheShape) {
+  const std::vector<std::vector<std::string>> kFaces = {
+      {},
+      {"front"},
+      {"front", "back"},
+      {"front", "back", "not shown"},
+      {"front", "back", "not shown", "not shown"},
+      {"front side", "back side", "left side", "right side", "base"},
+      {"front", "back", "left", "right", "top", "bottom"},
+  };
+  for (size_t count = 0; count < kFaces.size(); count++) {
+    SCOPED_TRACE(count);
+    AuthoringDocument d;
+    for (size_t i = 0; i < count; i++) {
+      DocumentPicture p;
+      p.path = "C:\\photos\\p" + std::to_string(i + 1) + ".jpg";
+      d.pictures.push_back(p);
+    }
+    const std::vector<PictureRow> rows = PictureRows(d);
+    ASSERT_EQ(rows.size(), count);
+    for (size_t i = 0; i < count; i++) {
+      EXPECT_EQ(rows[i].face, kFaces[count][i]);
+      EXPECT_EQ(rows[i].label, std::to_string(i + 1) + "  p" + std::to_string(i + 1) + ".jpg");
+      EXPECT_EQ(rows[i].note, "");
+    }
+    const std::string summary = ShapeSummary(d, {});
+    EXPECT_EQ(summary.rfind(std::to_string(count) + (count == 1 ? " picture: " : " pictures: ") +
+                                ShapeText((int)count) + ".",
+                            0),
+              0u)
+        << summary;
+  }
+
+  // A refused picture and a picture that will not show are marked in the
+  // list and under it, the refusal first; then the notes on the choices.
+  AuthoringDocument d;
+  d.pictures.resize(3);
+  d.pictures[0].refusal = "is not a JPEG";
+  d.pictures[0].note = "an older note";
+  d.pictures[2].note = "is too large";
+  const std::vector<PictureRow> rows = PictureRows(d);
+  EXPECT_EQ(rows[0].note, "Will not show: is not a JPEG");
+  EXPECT_EQ(rows[1].note, "");
+  EXPECT_EQ(rows[2].note, "Will not show: is too large");
+  EXPECT_EQ(ShapeSummary(d, {"the copies are too near"}),
+            "3 pictures: " + ShapeText(3) +
+                ".\nPicture 1 will not show: is not a JPEG\nPicture 3 will not show: is too "
+                "large\nWill not show as asked: the copies are too near");
+}
+
+TEST(AuthoringDocument, NotesATitleWhoseSettingsKeyAnUninstallLeaves) {
+  const struct {
+    const char *name, *title;
+    bool left;
+  } kCases[] = {
+      {"Reef", "", false},       {"Reef", "Reef", false},      {"Reef", "REEF", false},
+      {"Reef", "Reefs", true},   {"", "Reef", true},           {"R\xe9" "f", "R\xc9" "F", true},
+  };
+  for (const auto &c : kCases) {
+    AuthoringDocument d;
+    d.name = c.name;
+    d.title = c.title;
+    const std::string note = TitleNote(d);
+    if (c.left)
+      EXPECT_EQ(note, std::string("The title differs from the name: an uninstall will leave the "
+                                  "settings key \"") + c.title + "\" behind.")
+          << c.name << " / " << c.title;
+    else
+      EXPECT_EQ(note, "The title is the name.") << c.name << " / " << c.title;
+  }
+}
+
+TEST(AuthoringDocument, MovesAnEntryWithinItsList) {
+  const struct {
+    int at, step, lands;
+    std::vector<std::string> after;
+  } kCases[] = {
+      {0, 1, 1, {"b", "a", "c"}}, {2, -1, 1, {"a", "c", "b"}}, {0, -1, -1, {"a", "b", "c"}},
+      {2, 1, -1, {"a", "b", "c"}}, {-1, 1, -1, {"a", "b", "c"}}, {3, -1, -1, {"a", "b", "c"}},
+  };
+  for (const auto &c : kCases) {
+    std::vector<std::string> list = {"a", "b", "c"};
+    EXPECT_EQ(MoveEntry(&list, c.at, c.step), c.lands) << c.at << " by " << c.step;
+    EXPECT_EQ(list, c.after) << c.at << " by " << c.step;
+  }
+}
+
+// A file of the test's own, removed at the end of the case.
+class TempFile {
+ public:
+  explicit TempFile(const std::string &bytes) {
+    char name[] = "/tmp/authoring-document-XXXXXX";
+    const int fd = mkstemp(name);
+    path_ = name;
+    if (fd >= 0) close(fd);
+    writer::WriteFileBytes(path_, bytes);
+  }
+  ~TempFile() { remove(path_.c_str()); }
+  const std::string &path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST(AuthoringDocument, StoresAPictureWithItsThumbnailOrMarksItsRefusal) {
+  const TempFile photo(fixture::SolidJpeg(64, 32, {200, 40, 40}));
+  const TempFile text("a shopping list");
+  content::SceneSettings settings = maker::DefaultRequest().content.settings;
+  settings.PictureCount = 1;
+  FILE *scratch = tmpfile();
+  ASSERT_NE(scratch, nullptr);
+
+  const DocumentPicture good = StorePicture({photo.path(), ""}, 16, settings, scratch);
+  EXPECT_EQ(good.refusal, "");
+  EXPECT_TRUE(writer::IsDecodableJpeg(good.stream));
+  EXPECT_FALSE(good.from_saver);
+  ASSERT_EQ(good.thumbnail.side, 16);
+  // A 2:1 picture fills the middle half of the square; grey above and below.
+  const auto pixel = [&good](int x, int y) {
+    return &good.thumbnail.bgr[(size_t)y * ThumbnailPixels::RowBytes(16) + x * 3];
+  };
+  EXPECT_NEAR(pixel(8, 8)[2], 200, 12);
+  EXPECT_NEAR(pixel(8, 8)[0], 40, 12);
+  EXPECT_EQ(pixel(8, 1)[0], 128);
+  EXPECT_EQ(pixel(8, 14)[2], 128);
+
+  const struct {
+    const char *what;
+    std::string path;
+    const char *refusal;
+  } kRefused[] = {
+      {"not a JPEG", text.path(), "JPEG"},
+      {"a file that cannot be read", "/nonexistent/picture.jpg", "cannot be read"},
+  };
+  for (const auto &r : kRefused) {
+    SCOPED_TRACE(r.what);
+    const DocumentPicture p = StorePicture({r.path, ""}, 16, settings, scratch);
+    EXPECT_NE(p.refusal.find(r.refusal), std::string::npos) << p.refusal;
+    EXPECT_EQ(p.stream, "");
+    EXPECT_EQ(p.thumbnail.side, 0);
+  }
+
+  // A saver's stored stream is kept as it is.
+  const DocumentPicture kept = StorePicture({"Old.dat #1", good.stream}, 16, settings, scratch);
+  EXPECT_TRUE(kept.from_saver);
+  EXPECT_EQ(kept.stream, good.stream);
+  EXPECT_EQ(kept.thumbnail.bgr, good.thumbnail.bgr);
+  fclose(scratch);
+}
+
+TEST(AuthoringDocument, ReadsASaverBackWithItsSongsInTheOrderTheyPlay) {
+  writer::SaverContent c;
+  c.title = "Family at home";
+  c.banner = "Hello";
+  c.settings = maker::DefaultRequest().content.settings;
+  c.settings.ExtraCopies = 1;
+  c.pictures = {fixture::SolidJpeg(16, 16, {1, 2, 3}), fixture::SolidJpeg(8, 8, {4, 5, 6})};
+  c.settings.PictureCount = 2;
+  const std::string bytes = writer::LayOutSaverData(c);
+  for (const bool shuffle : {false, true}) {
+    SCOPED_TRACE(shuffle ? "shuffled" : "sorted");
+    const std::vector<std::string> songs = {maker::SongFileName(2, shuffle, "c.mid"),
+                                            maker::SongFileName(0, shuffle, "a.wav"),
+                                            maker::SongFileName(1, shuffle, "b.mp3")};
+    maker::MakerRequest r;
+    ASSERT_EQ(ReadSaverRequest(bytes, "C:\\Savers\\Family\\Family.dat", songs, &r), "");
+    EXPECT_EQ(r.folder, "C:\\Savers\\Family");
+    EXPECT_EQ(r.name, "Family");
+    EXPECT_EQ(r.title, "Family at home");
+    EXPECT_EQ(r.shuffle, shuffle);
+    EXPECT_EQ(r.songs, (std::vector<std::string>{"C:\\Savers\\Family\\" + songs[1],
+                                                 "C:\\Savers\\Family\\" + songs[2],
+                                                 "C:\\Savers\\Family\\" + songs[0]}));
+    // Made again, its pictures are the streams as stored.
+    AuthoringDocument d = DocumentOf(r);
+    for (const PictureToAdd &p : PicturesOf(r)) d.pictures.push_back(StorePicture(p, 8, c.settings, nullptr));
+    maker::MakerRequest again;
+    ASSERT_EQ(RequestOf(d, &again), "");
+    EXPECT_EQ(again.stored_pictures, c.pictures);
+    EXPECT_EQ(again.content.settings.ExtraCopies, 1);
+  }
+  maker::MakerRequest r;
+  EXPECT_NE(ReadSaverRequest(bytes.substr(0, 10), "C:\\Cut.dat", {}, &r), "");
+}
+
+}  // namespace

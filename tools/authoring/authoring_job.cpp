@@ -1,0 +1,67 @@
+#include "authoring_job.h"
+
+#include <process.h>
+
+#include <cstdio>
+
+#include "scratch_file.h"
+
+namespace authoring {
+namespace {
+
+void AddPictures(AuthoringJob &job) {
+  FILE *scratch = OpenScratchFile();
+  const size_t total = job.to_add.size();
+  for (size_t i = 0; i < total && !job.cancel; i++) {
+    job.added.push_back(StorePicture(job.to_add[i], job.thumbnail_side, job.settings, scratch));
+    PostMessageA(job.window, kJobProgress, i + 1, total);
+  }
+  if (scratch) fclose(scratch);
+}
+
+void MakeSaver(AuthoringJob &job) {
+  maker::MakeProgress progress;
+  HWND window = job.window;
+  progress.picture_stored = [window](size_t done, size_t total) {
+    PostMessageA(window, kJobProgress, done, total);
+  };
+  progress.cancel = &job.cancel;
+  job.make_result = maker::MakeSaver(job.request, job.tools_folder, progress);
+}
+
+unsigned __stdcall RunJob(void *param) {
+  AuthoringJob &job = *(AuthoringJob *)param;
+  if (job.make)
+    MakeSaver(job);
+  else
+    AddPictures(job);
+  PostMessageA(job.window, kJobEnded, 0, 0);
+  return 0;
+}
+
+}  // namespace
+
+int StartJob(JobRunner *runner, std::unique_ptr<AuthoringJob> job) {
+  if (runner->thread) return 0;
+  const uintptr_t thread = _beginthreadex(nullptr, 0, RunJob, job.get(), 0, nullptr);
+  if (!thread) return 0;
+  runner->thread = (HANDLE)thread;
+  runner->job = std::move(job);
+  return 1;
+}
+
+int JobRunning(const JobRunner &runner) { return runner.thread != nullptr; }
+
+void CancelJob(JobRunner *runner) {
+  if (runner->job) runner->job->cancel = true;
+}
+
+std::unique_ptr<AuthoringJob> FinishJob(JobRunner *runner) {
+  if (!runner->thread) return nullptr;
+  WaitForSingleObject(runner->thread, INFINITE);
+  CloseHandle(runner->thread);
+  runner->thread = nullptr;
+  return std::move(runner->job);
+}
+
+}  // namespace authoring
