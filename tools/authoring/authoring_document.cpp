@@ -7,7 +7,7 @@
 #include "saver_info.h"
 #include "saver_reading.h"
 #include "settings_key.h"
-#include "stored_photo.h"
+#include "photo_conversion.h"
 
 namespace authoring {
 namespace {
@@ -174,9 +174,13 @@ DocumentPicture StorePicture(const PictureToAdd &picture, int thumbnail_side,
     std::string photo, refusal;
     if (!writer::ReadFileBytes(picture.path, &photo)) {
       p.refusal = "cannot be read";
-    } else if (!maker::MakeStoredStream(photo, false, &p.stream, &refusal)) {
+    } else if (!maker::StorePhoto(photo, false, &p.stream, &refusal)) {
       p.stream.clear();
-      p.refusal = scratch ? RefusedPictureNote(photo, refusal, scratch) : refusal;
+      // In the look inside's words, as it would read the file stored as it
+      // is; an HEIC, PNG or WebP in the conversion's own, which names it.
+      const maker::PhotoKind kind = maker::PhotoKindOf(photo);
+      const bool as_is = kind == maker::PhotoKind::kJpeg || kind == maker::PhotoKind::kUnknown;
+      p.refusal = scratch && as_is ? RefusedPictureNote(photo, refusal, scratch) : refusal;
     } else if (scratch) {
       p.note = StoredPictureNote(settings, p.stream, scratch);
       p.note_limit = info::FullScreenSideLimit(settings);
