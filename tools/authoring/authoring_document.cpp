@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "make_saver.h"
+#include "photo_kinds.h"
 #include "saver_info.h"
 #include "saver_reading.h"
 #include "settings_key.h"
-#include "photo_conversion.h"
 
 namespace authoring {
 namespace {

@@ -8,6 +8,7 @@
 #include "maker_files.h"
 #include "saver_writer.h"
 #include "photo_conversion.h"
+#include "stored_photo.h"
 
 namespace maker {
 namespace {
@@ -75,6 +76,21 @@ std::string SongFileName(size_t index, bool shuffle, const std::string &song_pat
 bool IsShuffledSongFile(const std::string &file_name) {
   constexpr size_t lead = sizeof kSongLead - 1;
   return file_name.size() > lead && file_name[lead] == kShuffledMark;
+}
+
+int StorePhoto(const std::string &bytes, bool keep_metadata, std::string *stream,
+               std::string *refusal) {
+  const PhotoKind kind = PhotoKindOf(bytes);
+  if (kind == PhotoKind::kUnknown) {
+    *refusal = "is not a JPEG, HEIC, PNG or WebP photograph";
+    return 0;
+  }
+  if (kind == PhotoKind::kJpeg) return MakeStoredStream(bytes, keep_metadata, stream, refusal);
+  std::string jpeg;
+  if (!ConvertPhotoToJpeg(bytes, kind, keep_metadata, &jpeg, refusal)) return 0;
+  if (MakeStoredStream(jpeg, keep_metadata, stream, refusal)) return 1;
+  *refusal = std::string("was converted from ") + PhotoKindName(kind) + " but " + *refusal;
+  return 0;
 }
 
 std::string MakeSaver(MakerRequest &r, const std::string &program_folder,

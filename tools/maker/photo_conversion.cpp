@@ -12,7 +12,6 @@
 
 #include "decoded_photo.h"
 #include "exif_orientation.h"
-#include "stored_photo.h"
 
 namespace maker {
 
@@ -218,21 +217,6 @@ int ConvertPhotoToJpeg(const std::string &bytes, PhotoKind kind, bool keep_metad
     *refusal = "is too large for the memory the maker can have";
     return 0;
   }
-}
-
-int StorePhoto(const std::string &bytes, bool keep_metadata, std::string *stream,
-               std::string *refusal) {
-  const PhotoKind kind = PhotoKindOf(bytes);
-  if (kind == PhotoKind::kUnknown) {
-    *refusal = "is not a JPEG, HEIC, PNG or WebP photograph";
-    return 0;
-  }
-  if (kind == PhotoKind::kJpeg) return MakeStoredStream(bytes, keep_metadata, stream, refusal);
-  std::string jpeg;
-  if (!ConvertPhotoToJpeg(bytes, kind, keep_metadata, &jpeg, refusal)) return 0;
-  if (MakeStoredStream(jpeg, keep_metadata, stream, refusal)) return 1;
-  *refusal = std::string("was converted from ") + PhotoKindName(kind) + " but " + *refusal;
-  return 0;
 }
 
 }  // namespace maker

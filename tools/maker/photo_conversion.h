@@ -9,7 +9,7 @@
 //   4. put its alpha over black, the scene's background;
 //   5. reduce 16-bit samples to 8;
 //   6. encode one baseline JPEG at kConvertedQuality with 4:2:0 chroma.
-// The JPEG then goes the way of any photograph (StorePhoto), its metadata
+// The JPEG then goes the way of any photograph (StorePhoto, make_saver.h), its metadata
 // dropped unless kept; kept, its EXIF says upright.
 #pragma once
 
@@ -28,10 +28,5 @@ constexpr int kConvertedQuality = 92;
 // that follow the file's name. kind is the photograph's (not kJpeg).
 int ConvertPhotoToJpeg(const std::string &bytes, PhotoKind kind, bool keep_metadata,
                        std::string *jpeg, std::string *refusal);
-
-// Any photograph the makers take, made into the stream a saver stores:
-// a JPEG as it is, any other kind converted first.
-int StorePhoto(const std::string &bytes, bool keep_metadata, std::string *stream,
-               std::string *refusal);
 
 }  // namespace maker
