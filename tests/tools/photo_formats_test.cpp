@@ -81,36 +81,37 @@ struct PhotoCase {
   double min_psnr;        // dB, against the reference
 };
 
-// The PSNR stated for each: a lossless source loses only the stored JPEG's
-// own coding at quality 92 with 4:2:0 chroma (above 34 dB on this detailed
-// 241 x 157 photograph); lossy sources (HEIC, lossy WebP) were coded once
-// more by their own encoder, and their reference is that coding's decode.
+// The PSNR stated for each: the stored JPEG's own coding at quality 90 with
+// full chroma loses 41.5 to 46 dB on this detailed 241 x 157 photograph
+// (measured), so 40 dB is required; the palette's dithering, all fine
+// detail, gives 34.8 and is held to 33. A lossy source's reference is its
+// own coding's decode.
 constexpr PhotoCase kPhotoCases[] = {
-    {"png-rgb8.png", "png-rgb8.ppm", false, 34},
-    {"png-rgb16.png", "png-rgb16.ppm", false, 34},
-    {"png-palette.png", "png-palette.ppm", false, 32},
-    {"png-grey.png", "png-grey.ppm", false, 36},
-    {"png-alpha.png", "png-alpha.ppm", false, 34},
-    {"png-alpha16.png", "png-alpha16.ppm", false, 34},
-    {"png-grey-alpha.png", "png-grey-alpha.ppm", false, 36},
-    {"png-turned.png", "png-turned.ppm", false, 34},
-    {"png-orientation2.png", "png-orientation2.ppm", false, 34},
-    {"png-orientation3.png", "png-orientation3.ppm", false, 34},
-    {"png-orientation4.png", "png-orientation4.ppm", false, 34},
-    {"png-orientation5.png", "png-orientation5.ppm", false, 34},
-    {"png-orientation7.png", "png-orientation7.ppm", false, 34},
-    {"png-orientation8.png", "png-orientation8.ppm", false, 34},
-    {"webp-lossy.webp", "webp-lossy.ppm", false, 34},
-    {"webp-lossless.webp", "webp-lossless.ppm", false, 34},
-    {"webp-alpha.webp", "webp-alpha.ppm", false, 34},
-    {"webp-turned.webp", "webp-turned.ppm", false, 34},
-    {"webp-animation.webp", "webp-animation.ppm", false, 34},
-    {"heic-plain.heic", "heic-plain.ppm", false, 34},
-    {"heic-turned.heic", "heic-turned.ppm", false, 34},
-    {"heic-alpha.heic", "heic-alpha.ppm", false, 34},
-    {"heic-display-p3.heic", "heic-display-p3.ppm", true, 34},
-    {"png-display-p3.png", "png-display-p3.ppm", true, 34},
-    {"webp-display-p3.webp", "webp-display-p3.ppm", true, 34},
+    {"png-rgb8.png", "png-rgb8.ppm", false, 40},
+    {"png-rgb16.png", "png-rgb16.ppm", false, 40},
+    {"png-palette.png", "png-palette.ppm", false, 33},
+    {"png-grey.png", "png-grey.ppm", false, 40},
+    {"png-alpha.png", "png-alpha.ppm", false, 40},
+    {"png-alpha16.png", "png-alpha16.ppm", false, 40},
+    {"png-grey-alpha.png", "png-grey-alpha.ppm", false, 40},
+    {"png-turned.png", "png-turned.ppm", false, 40},
+    {"png-orientation2.png", "png-orientation2.ppm", false, 40},
+    {"png-orientation3.png", "png-orientation3.ppm", false, 40},
+    {"png-orientation4.png", "png-orientation4.ppm", false, 40},
+    {"png-orientation5.png", "png-orientation5.ppm", false, 40},
+    {"png-orientation7.png", "png-orientation7.ppm", false, 40},
+    {"png-orientation8.png", "png-orientation8.ppm", false, 40},
+    {"webp-lossy.webp", "webp-lossy.ppm", false, 40},
+    {"webp-lossless.webp", "webp-lossless.ppm", false, 40},
+    {"webp-alpha.webp", "webp-alpha.ppm", false, 40},
+    {"webp-turned.webp", "webp-turned.ppm", false, 40},
+    {"webp-animation.webp", "webp-animation.ppm", false, 40},
+    {"heic-plain.heic", "heic-plain.ppm", false, 40},
+    {"heic-turned.heic", "heic-turned.ppm", false, 40},
+    {"heic-alpha.heic", "heic-alpha.ppm", false, 40},
+    {"heic-display-p3.heic", "heic-display-p3.ppm", true, 40},
+    {"png-display-p3.png", "png-display-p3.ppm", true, 40},
+    {"webp-display-p3.webp", "webp-display-p3.ppm", true, 40},
 };
 
 TEST(PhotoFormats, StoredUprightInSrgbAndCloseToAnIndependentDecode) {

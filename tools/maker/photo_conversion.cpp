@@ -162,7 +162,7 @@ int Encode(Encoding *e, const uint8_t *rgb, int width, int height, const std::st
   e->cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&e->cinfo);
   jpeg_set_quality(&e->cinfo, kConvertedQuality, TRUE);
-  e->cinfo.comp_info[0].h_samp_factor = e->cinfo.comp_info[0].v_samp_factor = 2;  // 4:2:0
+  e->cinfo.comp_info[0].h_samp_factor = e->cinfo.comp_info[0].v_samp_factor = 1;  // 4:4:4
   e->cinfo.optimize_coding = TRUE;
   e->cinfo.dct_method = JDCT_ISLOW;
   jpeg_start_compress(&e->cinfo, TRUE);

@@ -8,7 +8,7 @@
 //      description (a phone's Display P3 shown as sRGB looks dull);
 //   4. put its alpha over black, the scene's background;
 //   5. reduce 16-bit samples to 8;
-//   6. encode one baseline JPEG at kConvertedQuality with 4:2:0 chroma.
+//   6. encode one baseline JPEG at kConvertedQuality with full chroma.
 // The JPEG then goes the way of any photograph (StorePhoto, make_saver.h), its metadata
 // dropped unless kept; kept, its EXIF says upright.
 #pragma once
@@ -19,10 +19,13 @@
 
 namespace maker {
 
-// Chosen by measurement on the mate-backgrounds photographs converted from
-// lossless PNG (docs/benchmarks.md): quality 92 with 4:2:0 chroma stays
-// within 0.5 dB of 4:4:4 at about 60 % of its size, and above 40 dB PSNR.
-constexpr int kConvertedQuality = 92;
+// Chosen by measurement on six mate-backgrounds photographs
+// (docs/benchmarks.md): quality 90 with full chroma (4:4:4) came within
+// 0.6 dB of quality 92's 47.2 dB mean PSNR at 0.90 of its size, and 2.6 dB
+// above quality 92 with 4:2:0 chroma, which is only 0.17 smaller. A
+// phone's HEIC has halved chroma already: halving it again costs more than
+// it saves.
+constexpr int kConvertedQuality = 90;
 
 // Returns 1 with *jpeg the converted stream, or 0 with *refusal in words
 // that follow the file's name. kind is the photograph's (not kJpeg).
