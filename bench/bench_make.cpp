@@ -1,0 +1,140 @@
+// The making of a saver's pictures from photographs of two kinds, natively:
+// six JPEGs and six HEICs of the same scenes, each stored as makesaver
+// stores it (StorePhoto), against each kind's decoder alone (the JPEG
+// library's full decode; libheif with libde265 through the maker's reader),
+// and for the converted kind the stored size and its PSNR against the
+// HEIC's own decode. Prints one table; the median of RUNS runs.
+//
+//   bench_make RUNS JPEG... -- HEIC...
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "decoded_photo.h"
+#include "make_saver.h"
+#include "saver_writer.h"
+
+namespace {
+
+double Seconds(const std::function<void()> &work, int runs) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; i++) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// The whole picture as RGB, top row first; empty when the library fails.
+std::vector<uint8_t> DecodeJpeg(const std::string &jpeg, int *width, int *height) {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, (const unsigned char *)jpeg.data(), (unsigned long)jpeg.size());
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  *width = (int)cinfo.output_width;
+  *height = (int)cinfo.output_height;
+  std::vector<uint8_t> rgb((size_t)*width * *height * 3);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = &rgb[(size_t)cinfo.output_scanline * *width * 3];
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return rgb;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 4) {
+    fprintf(stderr, "usage: bench_make RUNS JPEG... -- HEIC...\n");
+    return 2;
+  }
+  const int runs = atoi(argv[1]);
+  std::vector<std::string> jpegs, heics;
+  bool second = false;
+  for (int i = 2; i < argc; i++) {
+    if (!strcmp(argv[i], "--")) second = true;
+    else (second ? heics : jpegs).push_back(argv[i]);
+  }
+  std::vector<std::string> jpeg_bytes(jpegs.size()), heic_bytes(heics.size());
+  for (size_t i = 0; i < jpegs.size(); i++) writer::ReadFileBytes(jpegs[i], &jpeg_bytes[i]);
+  for (size_t i = 0; i < heics.size(); i++) writer::ReadFileBytes(heics[i], &heic_bytes[i]);
+
+  const auto store_all = [](const std::vector<std::string> &photos, size_t *stored) {
+    *stored = 0;
+    for (const std::string &p : photos) {
+      std::string stream, refusal;
+      if (!maker::StorePhoto(p, false, &stream, &refusal)) {
+        fprintf(stderr, "bench_make: %s\n", refusal.c_str());
+        exit(1);
+      }
+      *stored += stream.size();
+    }
+  };
+  size_t jpeg_stored = 0, heic_stored = 0;
+  const double jpeg_store = Seconds([&] { store_all(jpeg_bytes, &jpeg_stored); }, runs);
+  const double heic_store = Seconds([&] { store_all(heic_bytes, &heic_stored); }, runs);
+  const double jpeg_decode = Seconds([&] {
+    for (const std::string &p : jpeg_bytes) {
+      int w, h;
+      DecodeJpeg(p, &w, &h);
+    }
+  }, runs);
+  const double heic_decode = Seconds([&] {
+    for (const std::string &p : heic_bytes) {
+      maker::DecodedPhoto d;
+      std::string refusal;
+      maker::ReadHeic(p, false, &d, &refusal);
+    }
+  }, runs);
+
+  // The stored JPEG against the HEIC's own decode, over all six.
+  double squared = 0, samples = 0;
+  uint64_t pixels = 0;
+  size_t sources = 0;
+  for (const std::string &p : heic_bytes) {
+    maker::DecodedPhoto d;
+    std::string refusal, stream;
+    maker::ReadHeic(p, false, &d, &refusal);
+    maker::StorePhoto(p, false, &stream, &refusal);
+    int w = 0, h = 0;
+    const std::vector<uint8_t> rgb = DecodeJpeg(stream, &w, &h);
+    if (w != d.width || h != d.height || d.bits != 8) continue;
+    for (size_t i = 0; i < (size_t)w * h; i++)
+      for (int c = 0; c < 3; c++) {
+        const double e = (double)rgb[i * 3 + c] - d.rgba8[i * 4 + c];
+        squared += e * e;
+        samples++;
+      }
+    pixels += (uint64_t)w * h;
+    sources += p.size();
+  }
+  const double psnr = 10 * std::log10(255.0 * 255.0 / (squared / samples));
+
+  printf("| six photographs | stored by the maker | decoded alone | source bytes | stored bytes |\n");
+  printf("|---|---|---|---|---|\n");
+  size_t jpeg_sources = 0;
+  for (const std::string &p : jpeg_bytes) jpeg_sources += p.size();
+  printf("| JPEG | %.2f s | %.2f s (libjpeg-turbo) | %.1f MB | %.1f MB |\n", jpeg_store, jpeg_decode,
+         jpeg_sources / 1e6, jpeg_stored / 1e6);
+  printf("| HEIC | %.2f s | %.2f s (libheif, libde265) | %.1f MB | %.1f MB |\n", heic_store,
+         heic_decode, sources / 1e6, heic_stored / 1e6);
+  printf("\nconverted HEIC: %.2f bytes a pixel, %.2f dB PSNR against the HEIC's own decode\n",
+         (double)heic_stored / (double)pixels, psnr);
+  return 0;
+}
