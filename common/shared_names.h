@@ -6,6 +6,8 @@
 // the uninstaller takes the names without linking any of the saver's code.
 #pragma once
 
+#include <cstddef>
+
 // Paths and key names are built in buffers of this size: at most 259
 // characters and the terminating zero.
 constexpr int kPathBuffer = 260;
@@ -14,16 +16,39 @@ constexpr int kPathBuffer = 260;
 // by the saver's name.
 constexpr char kUninstallRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
+// The publisher the uninstall entry names, whose name the keys and folders
+// below begin with.
+#define ORVELL_PUBLISHER "Tarnwick LLC"
+constexpr char kPublisher[] = ORVELL_PUBLISHER;
+
 // A saver's settings key, under HKEY_CURRENT_USER: this root followed by
 // its title (the saver's name, as the uninstaller knows it).
-constexpr char kSettingsRoot[] = "Software\\Tarnwick LLC\\Made with Lumivale\\";
+constexpr char kSettingsRoot[] = "Software\\" ORVELL_PUBLISHER "\\Made with Lumivale\\";
 
 // A saver's data folder: the all-users application-data folder, this,
 // and the saver's name.
-constexpr char kDataSubfolder[] = "\\Tarnwick LLC\\Lumivale\\";
+constexpr char kDataSubfolder[] = "\\" ORVELL_PUBLISHER "\\Lumivale\\";
 
-// The song files of a data folder, searched as folder + "\" + this.
-constexpr char kSongPattern[] = "juk?????.*";
+// An installed saver's own folder, where its uninstaller and INSTALL.LOG
+// lie: the program-files folder, this, and the saver's name.
+constexpr char kInstallSubfolder[] = "\\Lumivale Savers\\";
+
+// A song file's name: this lead, a mark of the order the songs play in (the
+// first file's mark asks), four digits from 0001 and the song's own
+// extension: juk_0001.mp3 shuffled anew on every pass, juk00001.mp3 in
+// sorted order. The data folder's songs are searched as folder + "\" +
+// kSongPattern.
+#define ORVELL_SONG_LEAD "juk"
+constexpr char kSongLead[] = ORVELL_SONG_LEAD;
+constexpr char kShuffledSongMark = '_', kSortedSongMark = '0';
+constexpr char kSongPattern[] = ORVELL_SONG_LEAD "?????.*";
+
+// Whether a song file's name asks for shuffled play.
+constexpr bool IsShuffledSongName(const char *name) {
+  for (size_t i = 0; i < sizeof kSongLead - 1; i++)
+    if (name[i] == '\0') return false;
+  return name[sizeof kSongLead - 1] == kShuffledSongMark;
+}
 
 #ifdef _WIN32
 #include <windows.h>

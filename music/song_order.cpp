@@ -4,9 +4,7 @@
 
 namespace music {
 
-int ShuffleWanted(const char *first_name) {
-  return std::strlen(first_name) >= 4 && first_name[3] == '_';
-}
+int ShuffleWanted(const char *first_name) { return IsShuffledSongName(first_name) ? 1 : 0; }
 
 int JoinSongPath(const char *folder, const char *name, char *out) {
   size_t folder_len = std::strlen(folder);

@@ -13,8 +13,8 @@ namespace music {
 // Song paths are taken from the list into buffers of this size.
 constexpr int kSongPathBuffer = 260;
 
-// A first song file named like juk_0001.mp3 (fourth character '_') asks
-// for the songs to be shuffled anew on every pass.
+// A first song file named like juk_0001.mp3 (IsShuffledSongName) asks for
+// the songs to be shuffled anew on every pass.
 int ShuffleWanted(const char *first_name);
 
 // Joins folder, one backslash and name into out (kSongPathBuffer bytes). The

@@ -1,8 +1,9 @@
-// Bitmap header arithmetic: colour counts, colour-table sizes, image sizes
-// and the completion of a header read from a file, without Win32, so that
-// it builds and is tested natively. DibHeader and DibCoreHeader are the
-// 40-byte info header and the 12-byte core header field for field, as they
-// lie in files and in memory (little-endian).
+// Bitmap header arithmetic the saver's drawing needs: the colour count and
+// the colour-table size behind a header, without Win32, so that it builds
+// and is tested natively. DibHeader and DibCoreHeader are the 40-byte info
+// header and the 12-byte core header field for field, as they lie in files
+// and in memory (little-endian). Completing a header read from a BMP file is
+// the tests' (tests/support/dib_file_header.h): the saver reads no BMP file.
 #pragma once
 
 #include <cstdint>
@@ -46,23 +47,3 @@ uint16_t DibColorCount(const void *header);
 // header, count × 4 + 12 with BI_BITFIELDS, count × 4 otherwise. The area
 // can pass 65535 bytes, so the size is given in 32 bits.
 uint32_t DibColorTableSize(const void *header);
-
-// Bytes of the rows that width, |height| and bit count describe, each row
-// padded to a multiple of 4. Returns 0 for a negative width or a size that
-// does not fit in 32 bits, else 1.
-int DibRowsSize(const DibHeader &h, uint32_t *size);
-
-// The 40-byte header for a core header whose colour count is colours.
-DibHeader DibHeaderFromCore(const DibCoreHeader &core, uint16_t colours);
-
-// Completes a 40-byte header read from a file: fills in biSizeImage and
-// biClrUsed when they are 0. Returns 0 when the header describes no image
-// that can be held: biSizeImage 0 with a negative (top-down) height, rows
-// too large for 32 bits, or a biClrUsed above 65535, which no 16-bit colour
-// count matches. A biSizeImage smaller than the rows is raised to their
-// size, so that whoever draws the rows never reads past the block.
-int CompleteDibHeader(DibHeader *h);
-
-// Bytes of a packed bitmap for a completed header: header, colour table and
-// image. Returns 0 when the total does not fit in 32 bits.
-int DibBlockSize(const DibHeader &h, uint32_t *size);

@@ -7,14 +7,12 @@
 
 #include <cstdint>
 
-#include "dib_header.h"
-#include "dib_reader.h"
 
 // Where a picture's block comes from and goes back to: the global allocator
 // in the saver, the C allocator in the native tests and fuzzers. allocate
 // need not zero the block: the extraction writes every byte of it.
 struct PictureMemory {
-  DibAllocateFn allocate;  // nullptr when memory runs out
+  void *(*allocate)(uint32_t size);  // nullptr when memory runs out
   void (*release)(void *block);
 };
 

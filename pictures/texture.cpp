@@ -1,56 +1,36 @@
 #include "texture.h"
 
-int MakeTexture(HWND window, HPALETTE palette, int32_t max_side, PackedDib *picture, int *side,
-                HBITMAP *bitmap, void **pixels) {
-  if (!*picture) return 0;
-  const BITMAPINFOHEADER *info = (const BITMAPINFOHEADER *)*picture;
-  *side = TextureSide(info->biWidth, info->biHeight, max_side);
+namespace {
 
-  BITMAPINFO square = {};
-  square.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  square.bmiHeader.biWidth = *side;
-  square.bmiHeader.biHeight = *side;  // positive: bottom-up
-  square.bmiHeader.biPlanes = 1;
-  square.bmiHeader.biBitCount = 32;
-  square.bmiHeader.biCompression = BI_RGB;
-
-  HDC window_dc = GetDC(window);
-  HDC memory_dc = CreateCompatibleDC(window_dc);
-  ReleaseDC(window, window_dc);
-
-  if (*bitmap) {
-    DeleteObject(*bitmap);
-    *bitmap = nullptr;
-  }
-  *pixels = nullptr;
-  if (memory_dc && *side > 0)
-    *bitmap = CreateDIBSection(memory_dc, &square, DIB_RGB_COLORS, pixels, nullptr, 0);
-  if (!*bitmap) {
-    *pixels = nullptr;
-    *side = 0;
-    FreePackedDib(*picture);
-    *picture = nullptr;
-    if (memory_dc) DeleteDC(memory_dc);
+// The rows of the picture whose block of block_size bytes begins with
+// info, when the block holds all of them as 24-bit pixels.
+int RowsOf(const DibHeader *info, SIZE_T block_size, PictureRows *rows) {
+  uint32_t rows_size = 0;
+  const uint64_t start = (uint64_t)info->biSize + DibColorTableSize(info);
+  if (info->biSize != kDibInfoHeaderSize || info->biBitCount != 24 ||
+      info->biCompression != BI_RGB || info->biWidth <= 0 || info->biHeight == 0 ||
+      !DibRowsSize(*info, &rows_size) || start + rows_size > block_size)
     return 0;
-  }
+  const int32_t height = info->biHeight < 0 ? -info->biHeight : info->biHeight;
+  *rows = {(const uint8_t *)info + start, info->biWidth, height,
+           ((size_t)info->biWidth * 3 + 3) & ~(size_t)3, info->biHeight < 0};
+  return 1;
+}
 
-  HGDIOBJ previous_bitmap = SelectObject(memory_dc, *bitmap);
-  HPALETTE previous_palette = nullptr;
-  if (palette) {
-    previous_palette = SelectPalette(memory_dc, palette, TRUE);
-    RealizePalette(memory_dc);
+}  // namespace
+
+TextureImage MakeTexture(int32_t max_side, PackedDib *picture) {
+  TextureImage image;
+  if (!*picture) return image;
+  if (const DibHeader *info = (const DibHeader *)GlobalLock(*picture)) {
+    PictureRows rows = {};
+    if (RowsOf(info, GlobalSize(*picture), &rows)) {
+      image = AllocateTextureImage(TextureSide(rows.width, rows.height, max_side));
+      if (image.side && !AverageIntoTexture(rows, &image)) image = TextureImage{};
+    }
+    GlobalUnlock(*picture);
   }
-  SetStretchBltMode(memory_dc, COLORONCOLOR);
-  // The whole picture into the whole square, each direction scaled on its
-  // own. A top-down picture is drawn by its height's magnitude, upright.
-  const int height = info->biHeight < 0 ? -info->biHeight : info->biHeight;
-  DrawPackedDib(memory_dc, 0, 0, *side, *side, *picture, 0, 0, info->biWidth, height, SRCCOPY);
-  GdiFlush();
   FreePackedDib(*picture);
   *picture = nullptr;
-
-  if (previous_palette) SelectPalette(memory_dc, previous_palette, TRUE);
-  if (previous_bitmap) SelectObject(memory_dc, previous_bitmap);
-  DeleteDC(memory_dc);
-  return 1;
+  return image;
 }

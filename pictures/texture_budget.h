@@ -7,17 +7,19 @@
 #include <cstdint>
 
 #include "saver_data.h"
+#include "texture_image.h"
 
 // Bytes the texture images of one scene may take together, summed over
-// every slot at four bytes a texel: 128 MiB. Six pictures fit at 2048 x
-// 2048 (96 MiB) and two at 4096 x 4096; the scenes of every monitor share
-// these textures, so the budget holds for the whole saver. A 32-bit
-// process keeps room for the decoded pictures, the driver's copies and
-// the rest of the program.
+// every slot at four bytes a texel, each image with its smaller levels (a
+// third more than its largest alone): 128 MiB. Six pictures fit at 2048 x
+// 2048 (just under 128 MiB with their levels), one at 4096 x 4096 beside
+// two at 2048; the scenes of every monitor share these textures, so the
+// budget holds for the whole saver. A 32-bit process keeps room for the
+// decoded pictures, the driver's copies and the rest of the program.
 constexpr uint64_t kTextureBudgetBytes = 128ull << 20;
 
-// The bytes of a square texture image of side pixels.
-constexpr uint64_t TextureBytes(int32_t side) { return side > 0 ? 4ull * side * side : 0; }
+// The bytes of a square texture image of side pixels with all its levels.
+constexpr uint64_t TextureBytes(int32_t side) { return 4 * TextureTexels(side); }
 
 // Fits the sides the slots would get (0: no texture) into budget_bytes:
 // while their sum is above it, the largest side (the first of equal ones)

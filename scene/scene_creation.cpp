@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "geometry.h"
 #include "jpeg_size.h"
@@ -16,7 +17,6 @@
 #include "saver_identity.h"
 #include "scene_math.h"
 #include "scene_state.h"
-#include "texel_alpha.h"
 #include "texture.h"
 #include "texture_bound.h"
 #include "texture_budget.h"
@@ -139,56 +139,55 @@ int MakeContextStage(SceneCreation *c) {
   return 1;
 }
 
+// Each picture averaged into its texture image, one after another on the
+// creation's thread (no GDI is involved); the picture is freed as it goes.
+// A slot whose image cannot be made counts as empty from here on.
 int StretchStage(SceneCreation *c) {
   for (int i = 0; i < content::kPictureSlots; i++) {
     PictureSlot &slot = c->scene->PictureSlots[i];
     if (!slot.picture) continue;
     const int32_t side = c->slot_sides[i] < c->max_side ? c->slot_sides[i] : c->max_side;
-    MakeTexture(c->window, c->scene->ScenePalette, side, &slot.picture, &slot.side, &slot.bitmap,
-                &slot.pixels);
-    if (!slot.pixels) slot.side = 0;
+    c->images[i] = MakeTexture(side, &slot.picture);
+    slot.side = c->images[i].side;
   }
   return 1;
 }
 
-// Opaque texels. A new rendering context starts with the alpha test off,
-// so nothing needs switching off for them.
-int AlphaStage(SceneCreation *c) {
-  for (PictureSlot &slot : c->scene->PictureSlots)
-    if (slot.side) SetTexelsOpaque(slot.pixels, slot.side);
+// The smaller levels of every image, for the faces drawn smaller than it.
+int LevelsStage(SceneCreation *c) {
+  for (TextureImage &image : c->images)
+    if (image.side) BuildTextureLevels(&image);
   return 1;
 }
 
-// The first window of a group of several hands its texture images to the
-// group before uploading them, so that a later window that cannot share
-// uploads the same images; a later window that shares takes the first
-// one's texture objects and uploads nothing.
+// Each image into a texture object of its own, released as soon as it is
+// uploaded. The first window of a group of several hands its images to
+// the group instead, so that a later window that cannot share uploads the
+// same images; a later window that shares takes the first one's texture
+// objects and uploads nothing.
 int UploadStage(SceneCreation *c) {
   SceneState *scene = c->scene;
   SceneGroup *group = c->group;
   glEnable(GL_TEXTURE_2D);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const int used = content::PictureSlotsUsed(scene->SceneSettings.PictureCount);
   if (!c->first) {
-    for (int i = 0; i < content::kPictureSlots; i++) {
-      const PictureSlot &image = group->Images[i];
-      scene->PictureSlots[i] = {nullptr, image.side, nullptr,
-                                scene->SharesTextures ? nullptr : image.pixels,
-                                scene->SharesTextures ? image.texture : 0u};
-    }
-    if (scene->SharesTextures) return 1;
-  }
-  const bool keeps_images = c->first && group && group->ScenesCreated + 1 < group->SceneCount;
-  if (keeps_images) {
-    for (int i = 0; i < content::kPictureSlots; i++) {
+    for (int i = 0; i < used; i++) {
       PictureSlot &slot = scene->PictureSlots[i];
-      group->Images[i] = {nullptr, slot.side, slot.bitmap, slot.pixels, 0};
-      slot.bitmap = nullptr;  // the group's now
+      slot.side = group->Images[i].side;
+      slot.texture = scene->SharesTextures ? group->Textures[i] : UploadTextureImage(group->Images[i]);
     }
+    return 1;
   }
-  UploadSceneTextures(scene->SceneSettings.PictureCount, scene->PictureSlots);
-  if (keeps_images)
-    for (int i = 0; i < content::kPictureSlots; i++)
-      group->Images[i].texture = scene->PictureSlots[i].texture;
+  const bool keeps_images = group && group->ScenesCreated + 1 < group->SceneCount;
+  for (int i = 0; i < used; i++) {
+    scene->PictureSlots[i].texture = UploadTextureImage(c->images[i]);
+    if (keeps_images) {
+      group->Images[i] = std::move(c->images[i]);
+      group->Textures[i] = scene->PictureSlots[i].texture;
+    }
+    c->images[i] = TextureImage{};
+  }
   return 1;
 }
 
@@ -214,11 +213,7 @@ int TimerStage(SceneCreation *c) {
 // the images any more.
 void CountSceneCreated(SceneGroup *group) {
   if (++group->ScenesCreated < group->SceneCount) return;
-  for (PictureSlot &image : group->Images) {
-    if (image.bitmap) DeleteObject(image.bitmap);
-    image.bitmap = nullptr;
-    image.pixels = nullptr;
-  }
+  group->Images = {};
 }
 
 }  // namespace
@@ -226,7 +221,7 @@ void CountSceneCreated(SceneGroup *group) {
 const NamedSceneStage kSceneCreationStages[] = {
     {"content", ReadContentStage}, {"decode", StartPicturesStage}, {"song", StartSongStage},
     {"context", MakeContextStage}, {"pictures", LoadPicturesStage}, {"stretch", StretchStage},
-    {"alpha", AlphaStage},         {"upload", UploadStage},         {"list", ListStage},
+    {"levels", LevelsStage},       {"upload", UploadStage},         {"list", ListStage},
     {"timer", TimerStage},
 };
 const int kSceneCreationStageCount = sizeof kSceneCreationStages / sizeof kSceneCreationStages[0];

@@ -10,6 +10,7 @@
 #include "picture_decoding.h"
 #include "saver_data.h"
 #include "scene_state.h"
+#include "texture_image.h"
 
 // What a creation holds between its stages.
 struct SceneCreation {
@@ -33,6 +34,9 @@ struct SceneCreation {
   // implementation's limit and side_bound; 0 when no texture can be made.
   int32_t max_side;
   PictureDecoding decoding;  // the pictures on their way, until collected
+  // Each slot's texture image from the stretch until it is uploaded (or
+  // handed to the group); whatever is left goes with the creation.
+  std::array<TextureImage, content::kPictureSlots> images;
 };
 
 // One stage; returns 1 to go on, 0 when the window is to be refused.

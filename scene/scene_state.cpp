@@ -5,8 +5,6 @@ SceneState *SceneStateOf(HWND window) {
 }
 
 void ResetSceneGroup(SceneGroup *group, int count) {
-  for (PictureSlot &image : group->Images)
-    if (image.bitmap) DeleteObject(image.bitmap);
   *group = SceneGroup{};
   group->SceneCount = count < kMostScenes ? count : kMostScenes;
 }

@@ -13,13 +13,14 @@
 
 #include "saver_data.h"
 #include "saver_identity.h"
+#include "texture_image.h"
 
 // One picture of the scene, from the loaded picture to its texture object.
+// Its texture image lives in the creation alone (SceneCreation), from the
+// stretch until the upload.
 struct PictureSlot {
-  HGLOBAL picture;   // the PackedDib until it has become a texture, or none
+  HGLOBAL picture;   // the PackedDib until it has become a texture image, or none
   int32_t side;      // side of the square texture in pixels; 0: no texture
-  HBITMAP bitmap;    // the 32-bit DIB section holding the texture image until it is uploaded
-  void *pixels;      // its first texel: side × side × (blue, green, red, alpha), rows bottom-up
   uint32_t texture;  // the texture object holding the image once uploaded; 0: none
 };
 
@@ -59,9 +60,12 @@ struct SceneGroup {
   int ScenesCreated;                         // windows of the set created so far, refused ones too
   HGLRC FirstContext;  // the first scene's context, the one later scenes share; or none
   int32_t MaxSide;     // the largest texture side any picture got; 0 before the first scene
-  // The first scene's texture images (bitmap, pixels, side), kept for the
-  // scenes that cannot share; released once the last scene is created.
-  std::array<PictureSlot, content::kPictureSlots> Images;
+  // The first scene's texture images, kept for the later scenes that cannot
+  // share its objects; released once the last scene is created.
+  std::array<TextureImage, content::kPictureSlots> Images;
+  // The first scene's texture objects (0: none), which the later scenes
+  // that share take, with the images' sides.
+  std::array<uint32_t, content::kPictureSlots> Textures;
 };
 
 // The state of scene window window, or none for a window that is no scene

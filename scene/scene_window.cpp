@@ -31,10 +31,8 @@ LRESULT DestroyScene(HWND hwnd, SceneState *state) {
   // shared ones stay while another context of the group holds them.
   if (state->SceneContext) wglDeleteContext(state->SceneContext);
   if (state->ScenePalette) DeleteObject(state->ScenePalette);
-  for (PictureSlot &slot : state->PictureSlots) {
+  for (PictureSlot &slot : state->PictureSlots)
     if (slot.picture) FreePackedDib(slot.picture);
-    if (slot.bitmap) DeleteObject(slot.bitmap);
-  }
   *state = {};
   return 0;
 }

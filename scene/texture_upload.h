@@ -1,22 +1,28 @@
-// The pictures' texture objects: each texture image uploaded once into an
-// object of its own, with the parameters it is drawn with.
+// The pictures' texture objects: each texture image uploaded once, with
+// all its levels, into an object of its own, with the parameters it is
+// drawn with.
 #pragma once
 
 #include <windows.h>
 #include <GL/gl.h>
 
-#include "scene_state.h"
+#include "texture_image.h"
 
-// Uploads the texture image of each slot PictureCount fills that has one
-// into a texture object of its own, once, with the texture parameters of
-// SetSceneTextureParameters; the slot keeps the object's name in texture.
-// The texture object holds the image from then on, so the slot's DIB
-// section is deleted and its bitmap and pixels cleared. The objects go
-// with the rendering context. Needs the context current, the unpack
-// alignment at 1 and the alpha bytes at 255; leaves texture 0 bound.
-void UploadSceneTextures(int8_t picture_count,
-                         std::array<PictureSlot, content::kPictureSlots> &slots);
+// The filter for faces drawn smaller than their texture: within the level
+// nearest the face's size, linear. The frame cost, the quality and the
+// flicker between frames of GL_LINEAR_MIPMAP_NEAREST and
+// GL_LINEAR_MIPMAP_LINEAR were measured side by side (docs/benchmarks.md):
+// blending two levels as well costs a third more per frame near and gains
+// little a viewer sees on a moving face, so one level it is.
+constexpr GLint kSceneMinFilter = GL_LINEAR_MIPMAP_NEAREST;
 
-// The parameters of the bound texture: clamped coordinates and nearest-texel
-// filters (level 0 alone is needed).
+// Uploads every level of image into a new texture object with the
+// parameters of SetSceneTextureParameters, and returns its name; 0 for an
+// image without texels, or when no object can be made (no current
+// context). The image stays the caller's. Needs the unpack alignment at 1;
+// leaves texture 0 bound.
+GLuint UploadTextureImage(const TextureImage &image);
+
+// The parameters of the bound texture: clamped coordinates, linear
+// magnification and the mipmapped minification of kSceneMinFilter.
 void SetSceneTextureParameters();

@@ -7,14 +7,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "authoring_document.h"
+#include "jpeg_extract.h"
 #include "jpeg_fixture.h"
 #include "make_saver.h"
 #include "maker_options.h"
 #include "saver_writer.h"
+#include "thumbnail.h"
 
 namespace {
 
@@ -277,10 +280,8 @@ TEST(AuthoringDocument, StoresAPictureWithItsThumbnailOrMarksItsRefusal) {
   const TempFile text("a shopping list");
   content::SceneSettings settings = maker::DefaultRequest().content.settings;
   settings.PictureCount = 1;
-  FILE *scratch = tmpfile();
-  ASSERT_NE(scratch, nullptr);
 
-  const DocumentPicture good = StorePicture({photo.path(), ""}, 16, settings, scratch);
+  const DocumentPicture good = StorePicture({photo.path(), ""}, 16, settings);
   EXPECT_EQ(good.refusal, "");
   EXPECT_TRUE(writer::IsDecodableJpeg(good.stream));
   EXPECT_FALSE(good.from_saver);
@@ -304,18 +305,44 @@ TEST(AuthoringDocument, StoresAPictureWithItsThumbnailOrMarksItsRefusal) {
   };
   for (const auto &r : kRefused) {
     SCOPED_TRACE(r.what);
-    const DocumentPicture p = StorePicture({r.path, ""}, 16, settings, scratch);
+    const DocumentPicture p = StorePicture({r.path, ""}, 16, settings);
     EXPECT_NE(p.refusal.find(r.refusal), std::string::npos) << p.refusal;
     EXPECT_EQ(p.stream, "");
     EXPECT_EQ(p.thumbnail.side, 0);
   }
 
   // A saver's stored stream is kept as it is.
-  const DocumentPicture kept = StorePicture({"Old.dat #1", good.stream}, 16, settings, scratch);
+  const DocumentPicture kept = StorePicture({"Old.dat #1", good.stream}, 16, settings);
   EXPECT_TRUE(kept.from_saver);
   EXPECT_EQ(kept.stream, good.stream);
   EXPECT_EQ(kept.thumbnail.bgr, good.thumbnail.bgr);
-  fclose(scratch);
+}
+
+// A thumbnail shows each colour space in the colours the saver's own
+// extraction gives it: both read through the one reading layer.
+TEST(AuthoringDocument, ThumbnailsShowEveryColourSpaceAsTheSaverDoes) {
+  const struct {
+    const char *what;
+    fixture::Space space;
+  } kSpaces[] = {{"colour", fixture::Space::Rgb},
+                 {"grayscale", fixture::Space::Gray},
+                 {"CMYK", fixture::Space::Cmyk},
+                 {"YCCK", fixture::Space::Ycck}};
+  const PictureMemory memory = {[](uint32_t size) { return malloc(size); }, free};
+  for (const auto &k : kSpaces) {
+    SCOPED_TRACE(k.what);
+    const std::string stream = fixture::EncodeJpeg(
+        48, 48, [](int, int) { return fixture::Rgb{200, 120, 40}; }, {}, k.space);
+    const TempFile file(stream);
+    unsigned char *picture = (unsigned char *)ExtractJpegToDib(file.path().c_str(), 0, 0, memory);
+    ASSERT_NE(picture, nullptr);
+    const ThumbnailPixels t = DecodeThumbnail(stream, 8);
+    ASSERT_EQ(t.side, 8);
+    const unsigned char *shown = picture + 40 + 24 * 3 * 48 + 24 * 3;  // the middle pixel
+    const unsigned char *thumb = &t.bgr[(size_t)4 * ThumbnailPixels::RowBytes(8) + 4 * 3];
+    for (int c = 0; c < 3; c++) EXPECT_NEAR(thumb[c], shown[c], 4) << "channel " << c;
+    free(picture);
+  }
 }
 
 TEST(AuthoringDocument, ReadsASaverBackWithItsSongsInTheOrderTheyPlay) {
@@ -343,7 +370,7 @@ TEST(AuthoringDocument, ReadsASaverBackWithItsSongsInTheOrderTheyPlay) {
                                                  "C:\\Savers\\Family\\" + songs[0]}));
     // Made again, its pictures are the streams as stored.
     AuthoringDocument d = DocumentOf(r);
-    for (const PictureToAdd &p : PicturesOf(r)) d.pictures.push_back(StorePicture(p, 8, c.settings, nullptr));
+    for (const PictureToAdd &p : PicturesOf(r)) d.pictures.push_back(StorePicture(p, 8, c.settings));
     maker::MakerRequest again;
     ASSERT_EQ(RequestOf(d, &again), "");
     EXPECT_EQ(again.stored_pictures, c.pictures);

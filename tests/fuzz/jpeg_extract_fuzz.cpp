@@ -28,7 +28,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "dib_header.h"
+#include "dib_file_header.h"
 #include "jpeg_extract.h"
 
 namespace {

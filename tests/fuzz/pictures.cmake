@@ -1,6 +1,6 @@
 # The picture pipeline: a JPEG stream at an offset of any file through the
-# extraction, and any file through the bitmap header reader and the loader's
-# arithmetic.
+# extraction, and any file through the tests' bitmap header reader and the
+# loader's arithmetic.
 #
 # The extraction is fuzzed with the JPEG library built once more from the
 # same source, instrumented like the code around it and without its SIMD
@@ -30,10 +30,14 @@ set_target_properties(jpeg_fuzz PROPERTIES IMPORTED_LOCATION ${jpeg_build}/libjp
 add_dependencies(jpeg_fuzz jpeg_fuzz_build)
 
 set(pictures_dir ${CMAKE_SOURCE_DIR}/pictures)
-orvell_fuzz(fuzz_jpeg_extract jpeg_extract_fuzz.cpp jpeg_fuzz)
-target_sources(fuzz_jpeg_extract PRIVATE ${pictures_dir}/jpeg_extract.cpp
+set(support_dir ${CMAKE_SOURCE_DIR}/tests/support)
+orvell_fuzz(fuzz_jpeg_extract jpeg_extract_fuzz.cpp jpeg_fuzz content_logic)
+target_sources(fuzz_jpeg_extract PRIVATE ${pictures_dir}/jpeg_reading.cpp ${pictures_dir}/jpeg_extract.cpp
                ${pictures_dir}/decode_scale.cpp ${pictures_dir}/texture_side.cpp
-               ${pictures_dir}/dib_reader.cpp ${pictures_dir}/dib_header.cpp)
-target_include_directories(fuzz_jpeg_extract PRIVATE ${pictures_dir})
+               ${pictures_dir}/dib_header.cpp ${support_dir}/dib_file_header.cpp)
+target_include_directories(fuzz_jpeg_extract PRIVATE ${pictures_dir} ${support_dir})
 
+# The tests' bitmap loader, which the saver no longer runs, keeps its fuzzer.
 orvell_fuzz(fuzz_dib_loader dib_loader_fuzz.cpp pictures_logic)
+target_sources(fuzz_dib_loader PRIVATE ${support_dir}/dib_reader.cpp ${support_dir}/dib_file_header.cpp)
+target_include_directories(fuzz_dib_loader PRIVATE ${support_dir})

@@ -6,7 +6,8 @@ orvell_fuzz(fuzz_exif_orientation exif_orientation_fuzz.cpp stored_photo)
 set(tools_dir ${CMAKE_SOURCE_DIR}/tools/info)
 orvell_fuzz(fuzz_saver_info saver_info_fuzz.cpp jpeg_fuzz content_logic)
 target_sources(fuzz_saver_info PRIVATE ${tools_dir}/saver_info.cpp ${tools_dir}/settings_info.cpp
-               ${tools_dir}/picture_info.cpp ${CMAKE_SOURCE_DIR}/pictures/texture_side.cpp
+               ${tools_dir}/picture_info.cpp ${CMAKE_SOURCE_DIR}/pictures/jpeg_reading.cpp
+               ${CMAKE_SOURCE_DIR}/pictures/texture_side.cpp
                ${CMAKE_SOURCE_DIR}/pictures/texture_budget.cpp
                ${CMAKE_SOURCE_DIR}/pictures/decode_scale.cpp ${CMAKE_SOURCE_DIR}/scene/texture_bound.cpp
                ${CMAKE_SOURCE_DIR}/scene/scene_math.cpp)

@@ -2,7 +2,7 @@
 // completion of a header read from a file. Runs in both trees.
 #include <gtest/gtest.h>
 
-#include "dib_header.h"
+#include "dib_file_header.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "saver_writer.h"
 #include "texture_side.h"
 #ifdef _WIN32
-#include "packed_dib.h"
+#include "dib_file_loader.h"
 #endif
 
 namespace {

@@ -8,7 +8,7 @@
 #include "gl_window.h"
 #include "bmp_file_extract.h"
 #include "jpeg_fixture.h"
-#include "packed_dib.h"
+#include "dib_file_loader.h"
 #include "picture_files.h"
 #include "saver_writer.h"
 

@@ -51,14 +51,16 @@ TEST(TextureBudget, LargestSidesDropUntilTheSumFits) {
   } cases[] = {
       {"six at 8192 on a 4K monitor", {8192, 8192, 8192, 8192, 8192, 8192}, kTextureBudgetBytes,
        {2048, 2048, 2048, 2048, 2048, 2048}},
-      {"two at 4096 fit as they are", {4096, 4096, 0, 0, 0, 0}, kTextureBudgetBytes,
-       {4096, 4096, 0, 0, 0, 0}},
+      {"one at 4096 and two at 2048 fit as they are", {2048, 4096, 2048, 0, 0, 0},
+       kTextureBudgetBytes, {2048, 4096, 2048, 0, 0, 0}},
+      {"two at 4096 do not, with their levels", {4096, 4096, 0, 0, 0, 0}, kTextureBudgetBytes,
+       {2048, 4096, 0, 0, 0, 0}},
       {"small pictures leave room for a large one", {16384, 256, 256, 512, 0, 0},
        kTextureBudgetBytes, {4096, 256, 256, 512, 0, 0}},
-      {"the first of equal sides drops first", {4096, 4096, 4096, 0, 0, 0}, 96 * kMiB,
+      {"the first of equal sides drops first", {4096, 4096, 4096, 0, 0, 0}, 128 * kMiB,
        {2048, 2048, 4096, 0, 0, 0}},
       {"a budget of nothing leaves every side at 1", {64, 8, 1, 0, 0, 0}, 0, {1, 1, 1, 0, 0, 0}},
-      {"a side that is no power of two drops to one", {3000, 0, 0, 0, 0, 0}, 16 * kMiB,
+      {"a side that is no power of two drops to one", {3000, 0, 0, 0, 0, 0}, 24 * kMiB,
        {2048, 0, 0, 0, 0, 0}},
       {"no pictures", {0, 0, 0, 0, 0, 0}, kTextureBudgetBytes, {0, 0, 0, 0, 0, 0}},
   };
@@ -68,7 +70,11 @@ TEST(TextureBudget, LargestSidesDropUntilTheSumFits) {
     FitTextureBudget(&sides, c.budget);
     EXPECT_EQ(sides, c.fitted);
   }
-  EXPECT_EQ(TextureBytes(2048) * 6, 96 * kMiB) << "six pictures of a cube at 2048";
+  // Every level counts: 2 x 2 and 1 x 1, 4 x 4 and the two below it.
+  EXPECT_EQ(TextureBytes(1), 4u);
+  EXPECT_EQ(TextureBytes(2), 20u);
+  EXPECT_EQ(TextureBytes(4), 84u);
+  EXPECT_GT(TextureBytes(2048) * 6, 96 * kMiB) << "six pictures of a cube at 2048";
   EXPECT_LE(TextureBytes(2048) * 6, kTextureBudgetBytes);
 }
 

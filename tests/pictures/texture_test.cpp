@@ -1,12 +1,12 @@
-// MakeTexture with a real OpenGL context: the side it chooses, the square
-// bottom-up image it draws, and what it does to the caller's slots.
+// MakeTexture on loaded bitmaps: the side it chooses, the square bottom-up
+// image it averages the picture into, and what it does to the picture.
 #include <gtest/gtest.h>
 
 #include "bmp_builder.h"
-#include "gl_window.h"
 #include "bmp_file_extract.h"
 #include "jpeg_fixture.h"
 #include "picture_files.h"
+#include "dib_file_loader.h"
 #include "texture.h"
 
 namespace {
@@ -16,15 +16,11 @@ using namespace pictures_test;
 // A window bound larger than any side here: the side is the picture's own.
 constexpr int32_t kNoBound = 1 << 15;
 
-// The four slots of one picture, with the bitmap released at the end.
-struct Slots {
-  PackedDib picture = nullptr;
-  int side = -1;
-  HBITMAP bitmap = nullptr;
-  void *pixels = nullptr;
-  ~Slots() {
-    if (picture) FreePackedDib(picture);
-    if (bitmap) DeleteObject(bitmap);
+// A picture to consume, freed at the end when it was not.
+struct Picture {
+  PackedDib dib = nullptr;
+  ~Picture() {
+    if (dib) FreePackedDib(dib);
   }
 };
 
@@ -40,8 +36,8 @@ PackedDib SolidPicture(int width, int height, uint32_t colour) {
   return LoadBmpBytes(LayOutBmp(d));
 }
 
-uint32_t TexturePixel(const Slots &s, int x, int row) {
-  return ((const uint32_t *)s.pixels)[(size_t)row * s.side + x] & 0xFFFFFF;
+uint32_t TexturePixel(const TextureImage &image, int x, int row) {
+  return image.texels[(size_t)row * image.side + x] & 0xFFFFFF;
 }
 
 int Distance(uint32_t a, uint32_t b) {
@@ -49,62 +45,34 @@ int Distance(uint32_t a, uint32_t b) {
                         {(uint8_t)(b >> 16), (uint8_t)(b >> 8), (uint8_t)b});
 }
 
-class Texture : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!gl_.ok()) GTEST_SKIP() << "no OpenGL context on this display";
-  }
-  GlWindow gl_;
-};
-
-TEST_F(Texture, SideFromTheMeanOfWidthAndHeight) {
+TEST(Texture, SideFromTheMeanOfWidthAndHeight) {
   struct Case {
     int width, height, side;
-    bool palette;
-    int32_t bound = kNoBound;
-  } cases[] = {{640, 480, 512, false},  {1600, 1200, 1024, false}, {300, 200, 128, false},
-               {1, 1, 1, false},        {2000, 10, 512, false},    {640, 480, 512, true},
-               // The window's bound cuts the side; one of 1 still leaves a texture.
-               {1600, 1200, 256, false, 256}, {640, 480, 512, false, 1024},
-               {640, 480, 1, false, 1}};
-  HPALETTE palette = nullptr;
-  {
-    struct {
-      WORD version, entries;
-      PALETTEENTRY e[256];
-    } lp = {0x300, 256, {}};
-    for (int i = 0; i < 256; i++) lp.e[i] = {(BYTE)i, (BYTE)(255 - i), (BYTE)(i / 2), 0};
-    palette = CreatePalette((LOGPALETTE *)&lp);
-  }
+    int32_t max_side = kNoBound;
+  } cases[] = {{640, 480, 512},  {1600, 1200, 1024}, {300, 200, 128}, {1, 1, 1}, {2000, 10, 512},
+               // The largest side cuts it; one of 1 still leaves a texture.
+               {1600, 1200, 256, 256}, {640, 480, 512, 1024}, {640, 480, 1, 1}};
   for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height
-                                    << (c.palette ? " with a palette" : "") << " within " << c.bound);
-    Slots s;
-    s.picture = SolidPicture(c.width, c.height, 0x3366CC);
-    ASSERT_NE(s.picture, nullptr);
-    ASSERT_EQ(MakeTexture(gl_.window(), c.palette ? palette : nullptr, c.bound, &s.picture,
-                          &s.side, &s.bitmap, &s.pixels),
-              1);
-    EXPECT_EQ(s.picture, nullptr);
-    EXPECT_EQ(s.side, c.side);
-    DIBSECTION ds;
-    ASSERT_EQ(GetObjectA(s.bitmap, sizeof ds, &ds), (int)sizeof ds);
-    EXPECT_EQ(ds.dsBmih.biWidth, c.side);
-    EXPECT_EQ(ds.dsBmih.biHeight, c.side);  // positive: bottom-up
-    EXPECT_EQ(ds.dsBmih.biBitCount, 32);
-    EXPECT_EQ(ds.dsBm.bmBits, s.pixels);
-    // The whole square is the picture, squeezed or not.
-    for (int p : {0, c.side / 2, c.side - 1}) {
-      EXPECT_EQ(TexturePixel(s, p, 0), 0x3366CCu);
-      EXPECT_EQ(TexturePixel(s, 0, p), 0x3366CCu);
-      EXPECT_EQ(TexturePixel(s, c.side - 1, p), 0x3366CCu);
-      EXPECT_EQ(TexturePixel(s, p, c.side - 1), 0x3366CCu);
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " within " << c.max_side);
+    Picture p;
+    p.dib = SolidPicture(c.width, c.height, 0x3366CC);
+    ASSERT_NE(p.dib, nullptr);
+    const TextureImage image = MakeTexture(c.max_side, &p.dib);
+    EXPECT_EQ(p.dib, nullptr);
+    ASSERT_EQ(image.side, c.side);
+    ASSERT_NE(image.texels, nullptr);
+    // The whole square is the picture, squeezed or not, and opaque.
+    for (int q : {0, c.side / 2, c.side - 1}) {
+      EXPECT_EQ(TexturePixel(image, q, 0), 0x3366CCu);
+      EXPECT_EQ(TexturePixel(image, 0, q), 0x3366CCu);
+      EXPECT_EQ(TexturePixel(image, c.side - 1, q), 0x3366CCu);
+      EXPECT_EQ(TexturePixel(image, q, c.side - 1), 0x3366CCu);
+      EXPECT_EQ(image.texels[q] >> 24, 255u);
     }
   }
-  DeleteObject(palette);
 }
 
-TEST_F(Texture, RowZeroIsTheBottomOfThePicture) {
+TEST(Texture, RowZeroIsTheBottomOfThePicture) {
   // Lower half red, upper half blue: once through the whole pipeline from a
   // JPEG stream, once as a top-down bitmap.
   const fixture::PixelFn halves = [](int, int y) {
@@ -129,62 +97,62 @@ TEST_F(Texture, RowZeroIsTheBottomOfThePicture) {
                {"top-down", LoadBmpBytes(LayOutBmp(d))}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    Slots s;
-    s.picture = c.picture;
-    ASSERT_NE(s.picture, nullptr);
-    ASSERT_EQ(MakeTexture(gl_.window(), nullptr, kNoBound, &s.picture, &s.side, &s.bitmap, &s.pixels), 1);
-    ASSERT_EQ(s.side, 64);
+    Picture p;
+    p.dib = c.picture;
+    ASSERT_NE(p.dib, nullptr);
+    const TextureImage image = MakeTexture(kNoBound, &p.dib);
+    ASSERT_EQ(image.side, 64);
     for (int row = 0; row < 64; row++)
       for (int x = 0; x < 64; x += 7)
-        EXPECT_LE(Distance(TexturePixel(s, x, row), row < 32 ? 0xFF0000u : 0x0000FFu), 8)
+        EXPECT_LE(Distance(TexturePixel(image, x, row), row < 32 ? 0xFF0000u : 0x0000FFu), 8)
             << "row " << row << ", x " << x;
   }
 }
 
-TEST_F(Texture, SlotsAcrossCalls) {
-  Slots s;
-  s.picture = SolidPicture(40, 24, 0x00FF00);
-  ASSERT_EQ(MakeTexture(gl_.window(), nullptr, kNoBound, &s.picture, &s.side, &s.bitmap, &s.pixels), 1);
-  const HBITMAP first = s.bitmap;
-  void *const first_pixels = s.pixels;
-  ASSERT_EQ(s.side, 32);
-
-  // The picture was consumed: a second call finds nothing and touches nothing.
-  EXPECT_EQ(MakeTexture(gl_.window(), nullptr, kNoBound, &s.picture, &s.side, &s.bitmap, &s.pixels), 0);
-  EXPECT_EQ(s.bitmap, first);
-  EXPECT_EQ(s.pixels, first_pixels);
-  EXPECT_EQ(s.side, 32);
-  EXPECT_EQ(TexturePixel(s, 5, 5), 0x00FF00u);
-
-  // A new picture in the same slots replaces the first bitmap.
-  s.picture = SolidPicture(16, 16, 0xFF00FF);
-  ASSERT_EQ(MakeTexture(gl_.window(), nullptr, kNoBound, &s.picture, &s.side, &s.bitmap, &s.pixels), 1);
-  EXPECT_EQ(s.side, 16);
-  EXPECT_EQ(GetObjectType(first), 0u) << "the first bitmap was not deleted";
-  EXPECT_EQ(TexturePixel(s, 3, 3), 0xFF00FFu);
+// The picture is consumed by the call that makes its image: a second call
+// finds nothing.
+TEST(Texture, ThePictureIsConsumed) {
+  Picture p;
+  p.dib = SolidPicture(40, 24, 0x00FF00);
+  const TextureImage image = MakeTexture(kNoBound, &p.dib);
+  ASSERT_EQ(image.side, 32);
+  EXPECT_EQ(p.dib, nullptr);
+  EXPECT_EQ(TexturePixel(image, 5, 5), 0x00FF00u);
+  const TextureImage again = MakeTexture(kNoBound, &p.dib);
+  EXPECT_EQ(again.side, 0);
+  EXPECT_EQ(again.texels, nullptr);
 }
 
-TEST_F(Texture, NoSideLeavesNoPixels) {
+// A bitmap whose header claims more rows than its block holds.
+PackedDib CutPicture() {
+  PackedDib dib = GlobalAlloc(GMEM_FIXED, sizeof(BITMAPINFOHEADER) + 64);
+  BITMAPINFOHEADER header = {sizeof header, 64, 64, 1, 24, BI_RGB, 64 * 64 * 3, 0, 0, 0, 0};
+  memcpy(dib, &header, sizeof header);
+  return dib;
+}
+
+TEST(Texture, WhatCannotBeMadeLeavesNoImage) {
+  BmpDescription grey;
+  grey.width = 8, grey.height = 8, grey.bit_count = 8;
+  for (int i = 0; i < 256; i++) grey.colours.push_back(0x010101u * i);
+  grey.pixels = std::string(64, '\x80');
   struct Case {
     const char *what;
-    int width, height;
+    PackedDib picture;
     int32_t max_side;
-  } cases[] = {{"a picture without width and height", 0, 0, kNoBound},
-               {"no limit (no context to read it from)", 64, 64, 0}};
+  } cases[] = {{"a picture without width and height", SolidPicture(0, 0, 0x123456), kNoBound},
+               {"no limit (no context to read it from)", SolidPicture(64, 64, 0x123456), 0},
+               {"a picture of 8 bits a pixel", LoadBmpBytes(LayOutBmp(grey)), kNoBound},
+               {"a block shorter than its rows", CutPicture(), kNoBound}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    Slots s;
-    s.picture = SolidPicture(8, 8, 0x123456);  // an earlier texture in the slots
-    ASSERT_EQ(MakeTexture(gl_.window(), nullptr, kNoBound, &s.picture, &s.side, &s.bitmap, &s.pixels), 1);
-    const HBITMAP earlier = s.bitmap;
-    s.picture = SolidPicture(c.width, c.height, 0x123456);
-    ASSERT_NE(s.picture, nullptr);
-    EXPECT_EQ(MakeTexture(gl_.window(), nullptr, c.max_side, &s.picture, &s.side, &s.bitmap, &s.pixels), 0);
-    EXPECT_EQ(s.picture, nullptr);
-    EXPECT_EQ(s.side, 0);
-    EXPECT_EQ(s.bitmap, nullptr);
-    EXPECT_EQ(s.pixels, nullptr);
-    EXPECT_EQ(GetObjectType(earlier), 0u);
+    Picture p;
+    p.dib = c.picture;
+    ASSERT_NE(p.dib, nullptr);
+    const TextureImage image = MakeTexture(c.max_side, &p.dib);
+    EXPECT_EQ(p.dib, nullptr) << "freed all the same";
+    EXPECT_EQ(image.side, 0);
+    EXPECT_EQ(image.texels, nullptr);
   }
 }
 

@@ -59,7 +59,7 @@ bool SceneIsClear(const SceneState &state) {
   if (state.SceneContext || state.ScenePalette || state.SceneTimer || state.SongDeviceId)
     return false;
   for (const PictureSlot &slot : state.PictureSlots)
-    if (slot.picture || slot.bitmap || slot.pixels || slot.side || slot.texture) return false;
+    if (slot.picture || slot.side || slot.texture) return false;
   return true;
 }
 

@@ -124,7 +124,8 @@ TEST_F(SceneGroupTest, ScenesDecodeOnceAtTheLargestBoundAndShareTheirTextures) {
     EXPECT_NE(first.PictureSlots[i].texture, 0u);
     EXPECT_EQ(second.PictureSlots[i].texture, first.PictureSlots[i].texture) << "one object";
   }
-  for (const PictureSlot &image : group.group.Images) EXPECT_EQ(image.bitmap, nullptr);
+  for (const TextureImage &image : group.group.Images)
+    EXPECT_EQ(image.texels, nullptr) << "the images go with the last scene";
   for (size_t i = 0; i < 2; i++) EXPECT_GT(group.LitShare(i), 0.01) << "scene " << i;
 }
 
@@ -203,6 +204,7 @@ TEST_F(SceneGroupTest, SixPhonePhotographsOnTwo4KMonitorsStayWellBelowOneGiB) {
   sampler.join();
   const double mib = peak / 1048576.0;
   RecordProperty("peak_private_mib", (int)mib);
+  printf("peak private %.0f MiB\n", mib);
   EXPECT_LT(mib, 512) << "peak private " << mib << " MiB";
 }
 

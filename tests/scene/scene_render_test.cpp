@@ -20,6 +20,7 @@
 #include "face_tables.h"
 #include "scene_math.h"
 #include "scene_state.h"
+#include "texture_image.h"
 #include "texture_upload.h"
 #include "win_fixture.h"
 
@@ -129,20 +130,18 @@ class SceneFrame : public ::testing::Test {
     UnregisterClassA(class_name_.c_str(), GetModuleHandleA(nullptr));
   }
 
-  // Gives slot i a picture of side × side texels of colour_at(column, row),
-  // rows counted from the bottom; 4 bytes blue, green, red, 255 each.
+  // Gives slot i a texture image of side × side texels of
+  // colour_at(column, row), rows counted from the bottom, with its levels.
   void FillSlot(int i, const std::function<Rgb(int, int)> &colour_at, int side = 8) {
-    std::vector<uint8_t> &t = texels_[i];
-    t.resize((size_t)side * side * 4);
-    for (int row = 0; row < side; ++row) {
+    images_[i] = AllocateTextureImage(side);
+    uint32_t *t = images_[i].texels.get();
+    for (int row = 0; row < side; ++row)
       for (int col = 0; col < side; ++col) {
         const Rgb c = colour_at(col, row);
-        uint8_t *p = &t[((size_t)row * side + col) * 4];
-        p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 255;
+        t[(size_t)row * side + col] = 0xFF000000u | (uint32_t)c.r << 16 | (uint32_t)c.g << 8 | c.b;
       }
-    }
+    BuildTextureLevels(&images_[i]);
     scene_.PictureSlots[i].side = side;
-    scene_.PictureSlots[i].pixels = t.data();
   }
   void FillSlot(int i, Rgb colour) {
     FillSlot(i, [colour](int, int) { return colour; });
@@ -151,23 +150,30 @@ class SceneFrame : public ::testing::Test {
   // Empties every slot, fills slots 0 to count − 1 except those listed
   // empty with the slot colours, and builds the object.
   void BuildWith(int8_t count, const std::vector<int> &empty = {}) {
-    scene_.PictureSlots = {};
+    EmptySlots();
     for (int i = 0; i < count && i < 6; ++i) {
       if (std::find(empty.begin(), empty.end(), i) == empty.end()) FillSlot(i, kSlotColors[i]);
     }
     Build(count);
   }
 
-  // Uploads the slots' texture images into texture objects (those of the
-  // build before are deleted) and builds the object from them.
+  void EmptySlots() {
+    scene_.PictureSlots = {};
+    images_ = {};
+  }
+
+  // Uploads the texture images of the slots count uses into texture
+  // objects, as the creation does (those of the build before are deleted),
+  // and builds the object from them.
   void Build(int8_t count) {
     scene_.SceneSettings.PictureCount = count;
     HDC dc = GetDC(window_);
     wglMakeCurrent(dc, scene_.SceneContext);
     DeleteTextures();
-    UploadSceneTextures(count, scene_.PictureSlots);
-    for (const PictureSlot &slot : scene_.PictureSlots)
-      if (slot.texture) textures_.push_back(slot.texture);
+    for (int i = 0; i < content::PictureSlotsUsed(count); i++) {
+      scene_.PictureSlots[i].texture = UploadTextureImage(images_[i]);
+      if (scene_.PictureSlots[i].texture) textures_.push_back(scene_.PictureSlots[i].texture);
+    }
     BuildObjectList(count, scene_.PictureSlots);
     wglMakeCurrent(nullptr, nullptr);
     ReleaseDC(window_, dc);
@@ -231,7 +237,7 @@ class SceneFrame : public ::testing::Test {
   HWND window_ = nullptr;
   SceneState scene_ = {};  // the state the drawing code is handed
   std::string class_name_;
-  std::array<std::vector<uint8_t>, 6> texels_;
+  std::array<TextureImage, 6> images_;
   std::vector<GLuint> textures_;
   std::vector<uint8_t> frame_;
 };
@@ -319,18 +325,17 @@ TEST_F(SceneFrame, EmptySlotInheritsEarlierImage) {
 // that face's texture image from the slot's texels, so every call
 // re-specified the context's default texture face by face. It lives on
 // here alone, to show that the texture objects draw what it drew.
-void BuildListSpecifyingImages(int8_t count,
-                               const std::array<PictureSlot, content::kPictureSlots> &slots) {
+void BuildListSpecifyingImages(int8_t count, const std::array<TextureImage, 6> &images) {
   const scene::Shape shape = scene::ShapeOf(count);
   const int slots_used = content::PictureSlotsUsed(count);
   glNewList(kObjectList, GL_COMPILE);
   for (int i = 0; i < shape.face_count; ++i) {
     const scene::Face &face = shape.faces[i];
-    const PictureSlot *slot = i < slots_used ? &slots[i] : nullptr;
-    const GLsizei side = slot && slot->pixels ? slot->side : 0;
+    const TextureImage *image = i < slots_used ? &images[i] : nullptr;
+    const GLsizei side = image ? image->side : 0;
     if (i == 0 || side != 0) {
       glTexImage2D(GL_TEXTURE_2D, 0, 4, side, side, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
-                   side != 0 ? slot->pixels : nullptr);
+                   side != 0 ? image->texels.get() : nullptr);
     }
     glBegin(GL_POLYGON);
     glNormal3d(face.normal[0], face.normal[1], face.normal[2]);
@@ -343,10 +348,17 @@ void BuildListSpecifyingImages(int8_t count,
   glEndList();
 }
 
+// The filters the specifying list was drawn with, for the bound texture:
+// the list specified level 0 alone.
+void UseNearestTexels() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
 // Every shape, every pattern of empty slots among the faces' slots, each
 // face turned to the viewer, two oblique turns and the copies on their
 // orbits: the frames drawn from the texture objects are those the
-// specified images drew, pixel for pixel, quirks included (face 0 without
+// specified images drew, pixel for pixel, with the same filters, quirks included (face 0 without
 // a picture untextured, a later one keeping the texture before it, counts
 // of 3 and 4 showing pictures 0 and 1 only).
 TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
@@ -376,7 +388,7 @@ TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
     const int varied = std::min(used, scene::ShapeOf((int8_t)count).face_count);
     for (int empty = 0; empty < (1 << varied); ++empty) {
       SCOPED_TRACE(testing::Message() << "count " << count << ", empty slots mask " << empty);
-      scene_.PictureSlots = {};
+      EmptySlots();
       for (int i = 0; i < used; ++i)
         if (!(empty >> i & 1)) FillSlot(i, picture(i));
       scene_.SceneSettings = {};
@@ -385,7 +397,8 @@ TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
       HDC dc = GetDC(window_);
       wglMakeCurrent(dc, scene_.SceneContext);
       glBindTexture(GL_TEXTURE_2D, 0);
-      BuildListSpecifyingImages((int8_t)count, scene_.PictureSlots);
+      UseNearestTexels();
+      BuildListSpecifyingImages((int8_t)count, images_);
       wglMakeCurrent(nullptr, nullptr);
       ReleaseDC(window_, dc);
       for (const auto &v : views) {
@@ -400,6 +413,14 @@ TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
       wglMakeCurrent(nullptr, nullptr);
       ReleaseDC(window_, dc);
       Build((int8_t)count);
+      dc = GetDC(window_);
+      wglMakeCurrent(dc, scene_.SceneContext);
+      for (GLuint texture : textures_) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        UseNearestTexels();
+      }
+      wglMakeCurrent(nullptr, nullptr);
+      ReleaseDC(window_, dc);
       for (size_t i = 0; i < std::size(views); ++i) {
         render_view(views[i]);
         ASSERT_TRUE(frame_ == specified[i]) << "view " << i << " differs";
@@ -430,7 +451,7 @@ TEST_F(SceneFrame, PicturesStandUprightUnmirrored) {
       {6, 2, 0, 90}, {6, 3, 0, 270}, {6, 4, 90, 0}, {6, 5, 270, 0},
   };
   for (const auto &c : cases) {
-    scene_.PictureSlots = {};
+    EmptySlots();
     for (int i = 0; i < c.count; ++i) FillSlot(i, quadrants(i));
     Build((int8_t)c.count);
     scene_.SpinAngleX = c.spin_x;

@@ -121,8 +121,6 @@ TEST_F(SceneWindowTest, CubeOfSixPhonePhotographs) {
   for (const PictureSlot &slot : window.state().PictureSlots) {
     EXPECT_EQ(slot.side, bound);
     EXPECT_NE(slot.texture, 0u);
-    EXPECT_EQ(slot.bitmap, nullptr) << "the DIB section goes once uploaded";
-    EXPECT_EQ(slot.pixels, nullptr);
   }
   const struct {
     uint32_t x, y;

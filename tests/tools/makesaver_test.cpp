@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -136,7 +137,22 @@ struct Case {
   Check check;
 };
 
+// Characters as the system's command line gives them: UTF-8 natively, the
+// ANSI code page (Windows-1252 here) on Windows. The maker stores them in
+// the saver's code page, Windows-1252 unless asked otherwise.
+constexpr struct {
+  const char *mark, *system;
+} kCharacters[] = {
+#ifdef _WIN32
+    {"{é}", "\xE9"}, {"{€}", "\x80"}, {"{ü}", "\xFC"},
+#else
+    {"{é}", "\xC3\xA9"}, {"{€}", "\xE2\x82\xAC"}, {"{ü}", "\xC3\xBC"},
+#endif
+};
+
 std::string Expand(std::string s, const Inputs &in) {
+  for (const auto &c : kCharacters)
+    for (size_t at; (at = s.find(c.mark)) != std::string::npos;) s.replace(at, strlen(c.mark), c.system);
   for (size_t at; (at = s.find("{d}")) != std::string::npos;)
     s.replace(at, 3, in.dir.path() + maker_test::kSeparator);
   for (size_t at; (at = s.find("{s}")) != std::string::npos;)
@@ -263,17 +279,18 @@ std::vector<Case> Cases() {
       // A folder with spaces and a name outside ASCII, under parents that
       // are not there yet.
       {"whole saver folder",
-       {"--folder", "{d}new parent{s}Caf\xE9 savers", "--name", "Caf\xE9 Reef", "--program",
+       {"--folder", "{d}new parent{s}Caf\xE9 savers", "--name", "Caf{é} Reef", "--program",
         "{d}program.scr", "--picture", "{d}my photo \xE9.jpg", "--picture", "{d}a.jpg",
         "--banner", "Hi there", "--copies", "2", "--distance", "3", "--orbit", "--spin", "5,-6,7",
         "--slow", "--song", "{d}song.wav", "--song", "{d}song.wav", "--shuffle"},
-       0, {}, {"new parent{s}Caf\xE9 savers{s}Caf\xE9 Reef.scr", "new parent{s}Caf\xE9 savers{s}juk_0001.wav",
+       0, {}, {"new parent{s}Caf\xE9 savers{s}Caf{é} Reef.scr", "new parent{s}Caf\xE9 savers{s}juk_0001.wav",
                "new parent{s}Caf\xE9 savers{s}juk_0002.wav"}, {},
        [](const Inputs &in) {
          const std::string f = in.At("new parent") + maker_test::kSeparator + "Caf\xE9 savers" +
                                maker_test::kSeparator;
-         EXPECT_EQ(ReadAll(f + "Caf\xE9 Reef.scr"), "the saver program");
-         const fixture::ReadBack back = fixture::ReadContentBytes(ReadAll(f + "Caf\xE9 Reef.dat"));
+         EXPECT_EQ(ReadAll(f + Expand("Caf{é} Reef.scr", in)), "the saver program");
+         const fixture::ReadBack back =
+             fixture::ReadContentBytes(ReadAll(f + Expand("Caf{é} Reef.dat", in)));
          EXPECT_EQ(back.title, "Caf\xE9 Reef");
          EXPECT_EQ(back.banner, "Hi there");
          const content::SceneSettings &s = back.scene.settings;
@@ -291,6 +308,27 @@ std::vector<Case> Cases() {
        {"--folder", "{d}", "--name", "Beach", "--program", "{d}program.scr", "--song", "{d}song.mp3",
         "--song", "{d}song.mp3"},
        0, {}, {"juk00001.mp3", "juk00002.mp3", "Beach.scr", "Beach.dat"}, {}, nullptr},
+      // The texts in the saver's code page, whichever the system's is.
+      {"texts in the saver's code page",
+       {"--out", "{d}Caf{é}.dat", "--title", "Caf{é} {€}", "--description", "Gr{ü}n",
+        "--banner", "{€}5"},
+       0, {}, {"Caf{é}.dat"}, {},
+       [](const Inputs &in) {
+         const fixture::ReadBack back = fixture::ReadContentBytes(ReadAll(in.At(Expand("Caf{é}.dat", in))));
+         EXPECT_EQ(back.title, "Caf\xE9 \x80");
+         EXPECT_EQ(back.description, "Gr\xFCn");
+         EXPECT_EQ(back.banner, "\x80" "5");
+       }},
+      {"another code page asked for", Out({"--code-page", "1251", "--banner", "{€}"}), 0, {}, {}, {},
+       [](const Inputs &in) { EXPECT_EQ(Content(in).banner, "\x88"); }},
+      {"a character the code page cannot hold",
+       {"--out", "{d}x.dat", "--code-page", "1251", "--title", "Caf{é}"}, 1,
+       {"--title holds \"{é}\" (U+00E9), which code page 1251 cannot hold"}, {}, {"x.dat"},
+       nullptr},
+      {"a name the code page cannot hold", {"--out", "{d}Caf{é}.dat", "--code-page", "1251"}, 1,
+       {"holds \"{é}\" (U+00E9), which code page 1251 cannot hold"}, {}, {"Caf{é}.dat"}, nullptr},
+      {"a code page that is no number", Out({"--code-page", "latin"}), 1,
+       {"bad value 'latin' for --code-page"}, {}, {"x.dat"}, nullptr},
       {"progressive", Out({"--picture", "{d}progressive.jpg"}), 0, {}, {}, {},
        SamePixelsAsBaseline("progressive.jpg")},
       {"arithmetic", Out({"--picture", "{d}arithmetic.jpg"}), 0, {}, {}, {},

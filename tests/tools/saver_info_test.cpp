@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "content_reader.h"
 #include "jpeg_fixture.h"
 #include "saver_writer.h"
+#include "settings_info.h"
 
 namespace fs = std::filesystem;
 
@@ -296,6 +298,72 @@ TEST(SaverInfo, ReportsEachFileWithItsLinesWarningsAndExitCode) {
       EXPECT_NE(r.text.find(line), std::string::npos) << line << "\n" << r.text;
     // Every warning counts toward the exit code.
     EXPECT_EQ(r.text.find("warning:") != std::string::npos, k.code != 0) << r.text;
+  }
+}
+
+// The findings the window and the maker read without the printed text:
+// each warning names the slot it is about, or none, and its words are the
+// printed warning's after "picture N ".
+TEST(SaverInfo, FindingsNameTheSlotTheyAreAbout) {
+  const std::string a = Picture(64, 48);
+  writer::SaverContent c = Content({a, a, a});
+  c.pictures[1] = a.substr(0, 2);
+  const std::string bytes = WithOffset(c, 2, 0x80000000u);
+  const info::SaverReport report =
+      info::ReadSaverReport(fixture::MemoryContentFile(&bytes), (uint32_t)bytes.size(), "Reef.dat");
+  const struct {
+    int slot;
+    const char *words;  // how the warning's words begin
+  } want[] = {
+      {info::kNoSlot, "PictureCount 3: a panel shows pictures 1 and 2 only"},
+      {1, "will not decode: "},
+      {2, "names no stream: the offset lies above 2^31"},
+  };
+  std::vector<info::Finding> warnings;
+  for (const info::Finding &f : report.findings)
+    if (f.kind == info::FindingKind::kWarning) warnings.push_back(f);
+  ASSERT_EQ(warnings.size(), std::size(want));
+  EXPECT_EQ(report.warnings, (int)std::size(want));
+  EXPECT_EQ(info::ReportExitCode(report), info::kSomethingWillNotShow);
+  const std::string printed = Info(bytes).text;
+  for (size_t i = 0; i < warnings.size(); i++) {
+    SCOPED_TRACE(want[i].words);
+    EXPECT_EQ(warnings[i].slot, want[i].slot);
+    EXPECT_EQ(warnings[i].words.rfind(want[i].words, 0), 0u) << warnings[i].words;
+    const std::string line =
+        "  warning: " +
+        (want[i].slot == info::kNoSlot ? "" : "picture " + std::to_string(want[i].slot + 1) + " ") +
+        warnings[i].words + "\n";
+    EXPECT_NE(printed.find(line), std::string::npos) << line << printed;
+  }
+  EXPECT_EQ(report.findings.back().words, "3 warnings: not everything shows as expected.");
+}
+
+// The shape of every count in words, from the scene's face tables: what
+// the faces show, and what of the count never shows.
+TEST(SaverInfo, ShapeOfEveryCount) {
+  const struct {
+    int count;
+    const char *meaning, *warning;
+  } cases[] = {
+      {-1, "a panel without pictures", "a count below 0 means no pictures"},
+      {0, "a panel without pictures", ""},
+      {1, "a two-sided panel with picture 1 on both sides", ""},
+      {2, "a two-sided panel, picture 1 in front and picture 2 behind", ""},
+      {3, "a two-sided panel, picture 1 in front and picture 2 behind",
+       "a panel shows pictures 1 and 2 only: picture 3 never shows"},
+      {4, "a two-sided panel, picture 1 in front and picture 2 behind",
+       "a panel shows pictures 1 and 2 only: pictures 3 and 4 never show"},
+      {5, "a pyramid, one picture on each of its five faces", ""},
+      {6, "a cube, one picture on each of its six faces", ""},
+      {7, "a two-sided panel, picture 1 in front and picture 2 behind",
+       "a count above 6: the saver reads six pictures, and a panel shows pictures 1 and 2"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.count);
+    std::string warning;
+    EXPECT_EQ(info::ShapeMeaning((int8_t)c.count, &warning), c.meaning);
+    EXPECT_EQ(warning, c.warning);
   }
 }
 

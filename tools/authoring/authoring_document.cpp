@@ -163,7 +163,7 @@ SortedFiles SortFiles(size_t pictures_held, const std::vector<std::string> &path
 }
 
 DocumentPicture StorePicture(const PictureToAdd &picture, int thumbnail_side,
-                             const content::SceneSettings &settings, FILE *scratch) {
+                             const content::SceneSettings &settings) {
   DocumentPicture p;
   p.path = picture.path;
   if (!picture.stream.empty()) {
@@ -181,9 +181,9 @@ DocumentPicture StorePicture(const PictureToAdd &picture, int thumbnail_side,
       // is; an HEIC, PNG or WebP in the conversion's own, which names it.
       const maker::PhotoKind kind = maker::PhotoKindOf(photo);
       const bool as_is = kind == maker::PhotoKind::kJpeg || kind == maker::PhotoKind::kUnknown;
-      p.refusal = scratch && as_is ? RefusedPictureNote(photo, refusal, scratch) : refusal;
-    } else if (scratch) {
-      p.note = StoredPictureNote(settings, p.stream, scratch);
+      p.refusal = as_is ? RefusedPictureNote(photo, refusal) : refusal;
+    } else {
+      p.note = StoredPictureNote(settings, p.stream);
       p.note_limit = info::FullScreenSideLimit(settings);
     }
   }
@@ -191,22 +191,22 @@ DocumentPicture StorePicture(const PictureToAdd &picture, int thumbnail_side,
   return p;
 }
 
-void CheckPictureNotes(AuthoringDocument *d, FILE *scratch) {
+void CheckPictureNotes(AuthoringDocument *d) {
   const content::SceneSettings settings = SettingsOf(*d, d->pictures.size());
   const int32_t limit = info::FullScreenSideLimit(settings);
   for (DocumentPicture &p : d->pictures)
     if (p.refusal.empty() && p.note_limit != limit) {
-      p.note = StoredPictureNote(settings, p.stream, scratch);
+      p.note = StoredPictureNote(settings, p.stream);
       p.note_limit = limit;
     }
 }
 
-std::vector<std::string> ChoiceNotes(const AuthoringDocument &d, FILE *scratch) {
+std::vector<std::string> ChoiceNotes(const AuthoringDocument &d) {
   // The choices without their pictures: each stored picture has its own
   // note, which its slot does not change.
   writer::SaverContent c = ContentOf(d);
   for (std::string &picture : c.pictures) picture.clear();
-  return CheckSaverContent(c, scratch).others;
+  return NotesOnContent(c).others;
 }
 
 namespace {

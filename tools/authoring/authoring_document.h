@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -116,15 +115,13 @@ std::string FolderOf(const std::string &path);
 
 // A picture as the saver will store it, checked for a saver of settings
 // (its PictureCount included): the stream gives the thumbnail and the
-// preview, or the refusal marks it. The look inside writes its reports to
-// scratch (a file open for reading and writing, or nullptr: the maker's
-// own refusal then stands and no note is made).
+// preview, or the refusal marks it.
 DocumentPicture StorePicture(const PictureToAdd &picture, int thumbnail_side,
-                             const content::SceneSettings &settings, FILE *scratch);
+                             const content::SceneSettings &settings);
 
 // Checks each stored picture again where the faces' side limit of the
 // document's choices differs from the one it was checked for.
-void CheckPictureNotes(AuthoringDocument *d, FILE *scratch);
+void CheckPictureNotes(AuthoringDocument *d);
 
 // A picture's row in the list.
 struct PictureRow {
@@ -134,8 +131,8 @@ struct PictureRow {
 };
 
 // What the look inside says will not show as the choices ask, the
-// pictures aside (it writes its report to scratch).
-std::vector<std::string> ChoiceNotes(const AuthoringDocument &d, FILE *scratch);
+// pictures aside.
+std::vector<std::string> ChoiceNotes(const AuthoringDocument &d);
 
 // The list's rows, and the text under it: the shape, each picture that
 // will not show and why, and the choice notes.

@@ -4,19 +4,16 @@
 
 #include <cstdio>
 
-#include "scratch_file.h"
 
 namespace authoring {
 namespace {
 
 void AddPictures(AuthoringJob &job) {
-  FILE *scratch = OpenScratchFile();
   const size_t total = job.to_add.size();
   for (size_t i = 0; i < total && !job.cancel; i++) {
-    job.added.push_back(StorePicture(job.to_add[i], job.thumbnail_side, job.settings, scratch));
+    job.added.push_back(StorePicture(job.to_add[i], job.thumbnail_side, job.settings));
     PostMessageA(job.window, kJobProgress, i + 1, total);
   }
-  if (scratch) fclose(scratch);
 }
 
 void MakeSaver(AuthoringJob &job) {

@@ -18,7 +18,6 @@
 #include "picture_list.h"
 #include "saver_launch.h"
 #include "saver_preview.h"
-#include "scratch_file.h"
 #include "shared_names.h"
 
 namespace authoring {
@@ -118,12 +117,8 @@ void ShowTitleNote(const AuthoringState &s) {
 // are now. Each stored picture is checked once for the faces' side limit,
 // again only when that changes.
 void ShowPictures(AuthoringState &s) {
-  std::vector<std::string> choice_notes;
-  if (FILE *scratch = OpenScratchFile()) {
-    CheckPictureNotes(&s.Document, scratch);
-    choice_notes = ChoiceNotes(s.Document, scratch);
-    fclose(scratch);
-  }
+  CheckPictureNotes(&s.Document);
+  const std::vector<std::string> choice_notes = ChoiceNotes(s.Document);
   ShowPictureRows(Control(s, kPictureList), s.Thumbnails, s.Document);
   SetWindowTextA(Control(s, kShapeText), ShapeSummary(s.Document, choice_notes).c_str());
 }

@@ -1,6 +1,5 @@
 #include "picture_notes.h"
 
-#include <cstring>
 #include <iterator>
 
 #include "face_tables.h"
@@ -23,36 +22,22 @@ static_assert(std::size(kPanelFaceNames) == std::size(scene::kPanelFaces) &&
 
 }  // namespace
 
-SaverNotes CheckSaverContent(const writer::SaverContent &c, FILE *scratch) {
+SaverNotes NotesOnContent(const writer::SaverContent &c) {
   SaverNotes notes;
   const std::string bytes = writer::LayOutSaverData(c);
-  const content::ContentFile f = content::MemoryContentFile(&bytes);
-  rewind(scratch);
-  info::PrintSaverInfo(f, (uint32_t)bytes.size(), "", scratch);
-  fflush(scratch);
-  const long end = ftell(scratch);
-  rewind(scratch);
-  char line[1024];
-  constexpr char kWarning[] = "  warning: ";
-  constexpr char kPicture[] = "picture ";
-  while (ftell(scratch) < end && fgets(line, sizeof line, scratch)) {
-    std::string text = line;
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    if (text.compare(0, sizeof kWarning - 1, kWarning)) continue;
-    text.erase(0, sizeof kWarning - 1);
-    int n = 0, used = 0;
-    if (!text.compare(0, sizeof kPicture - 1, kPicture) &&
-        sscanf(text.c_str() + sizeof kPicture - 1, "%d %n", &n, &used) == 1 && used > 0 && n >= 1 &&
-        n <= content::kPictureSlots)
-      notes.pictures[n - 1] = text.substr(sizeof kPicture - 1 + used);
+  const info::SaverReport report =
+      info::ReadSaverReport(content::MemoryContentFile(&bytes), (uint32_t)bytes.size(), "");
+  for (const info::Finding &f : report.findings) {
+    if (f.kind != info::FindingKind::kWarning) continue;
+    if (f.slot >= 0 && f.slot < content::kPictureSlots)
+      notes.pictures[f.slot] = f.words;
     else
-      notes.others.push_back(text);
+      notes.others.push_back(f.words);
   }
   return notes;
 }
 
-std::string StoredPictureNote(const content::SceneSettings &settings, const std::string &stream,
-                              FILE *scratch) {
+std::string StoredPictureNote(const content::SceneSettings &settings, const std::string &stream) {
   // The picture alone in the first slot of a saver of that count: what the
   // look inside says of a stream does not depend on its slot.
   writer::SaverContent alone;
@@ -61,30 +46,27 @@ std::string StoredPictureNote(const content::SceneSettings &settings, const std:
   alone.pictures.assign(content::PictureSlotsUsed(settings.PictureCount), "");
   if (alone.pictures.empty()) alone.pictures.push_back("");
   alone.pictures[0] = stream;
-  return CheckSaverContent(alone, scratch).pictures[0];
+  return NotesOnContent(alone).pictures[0];
 }
 
-std::string RefusedPictureNote(const std::string &photo, const std::string &refusal,
-                               FILE *scratch) {
+std::string RefusedPictureNote(const std::string &photo, const std::string &refusal) {
   writer::SaverContent alone;
   alone.pictures = {photo};
   alone.settings.PictureCount = 1;
-  const std::string note = CheckSaverContent(alone, scratch).pictures[0];
+  const std::string note = NotesOnContent(alone).pictures[0];
   return note.empty() ? refusal : note;
 }
 
 const char *FaceOf(int index, int count) {
   const scene::Shape shape = scene::ShapeOf((int8_t)count);
-  const char *const *names = shape.faces == scene::kCubeFaces      ? kCubeFaceNames
-                             : shape.faces == scene::kPyramidFaces ? kPyramidFaceNames
-                                                                   : kPanelFaceNames;
+  // By the number of faces: the face tables' addresses differ from one
+  // translation unit to another.
+  const char *const *names = shape.face_count == (int)std::size(kCubeFaceNames)      ? kCubeFaceNames
+                             : shape.face_count == (int)std::size(kPyramidFaceNames) ? kPyramidFaceNames
+                                                                                     : kPanelFaceNames;
   return index >= 0 && index < shape.face_count ? names[index] : "";
 }
 
-std::string ShapeText(int count) {
-  content::SceneSettings s{};
-  s.PictureCount = (int8_t)count;
-  return info::DescribeSceneSettings(s)[0].meaning;
-}
+std::string ShapeText(int count) { return info::ShapeMeaning((int8_t)count); }
 
 }  // namespace authoring

@@ -1,75 +1,51 @@
 #include "thumbnail.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
+#include "jpeg_reading.h"
 
 namespace authoring {
 namespace {
 
-struct ErrorJump {
-  jpeg_error_mgr pub;
-  jmp_buf resume;
+struct SmallPicture {
+  int side;
+  std::vector<unsigned char> *bgr;  // the caller's: the steps own nothing
+  int width, height;
 };
 
-void JumpBack(j_common_ptr cinfo) { longjmp(((ErrorJump *)cinfo->err)->resume, 1); }
-void Quiet(j_common_ptr, int) {}
+// The stream's header, then its rows at the scale the saver would choose
+// for a texture of side (the smallest that still covers it), as blue, green,
+// red, the top row first; the colour spaces as the saver converts them.
+int DecodeSmallSteps(JpegDecoder *d, void *context) {
+  SmallPicture *small = (SmallPicture *)context;
+  j_decompress_ptr cinfo = &d->cinfo;
+  jpeg_read_header(cinfo, TRUE);
+  ChooseJpegScale(cinfo, small->side);
+  JSAMPARRAY samples = ChooseBgrOutput(cinfo);
+  jpeg_start_decompress(cinfo);
+  small->width = (int)cinfo->output_width;
+  small->height = (int)cinfo->output_height;
+  const size_t row_bytes = (size_t)ThumbnailPixels::RowBytes(small->width);
+  small->bgr->assign(row_bytes * small->height, 0);
+  while (cinfo->output_scanline < cinfo->output_height)
+    ReadBgrRow(cinfo, samples, small->bgr->data() + row_bytes * cinfo->output_scanline);
+  jpeg_finish_decompress(cinfo);
+  return 1;
+}
 
-// The picture decoded at the library's smallest scale that still covers
-// side: 24-bit rows, top row first, blue, green, red. Returns 0 on any
-// fault of the stream.
+// The picture decoded small into *bgr (rows of RowBytes(width) bytes).
+// Returns 0 on any fault of the stream.
 int DecodeSmall(const std::string &stream, int side, std::vector<unsigned char> *bgr, int *width,
                 int *height) {
-  jpeg_decompress_struct cinfo;
-  ErrorJump err;
-  cinfo.err = jpeg_std_error(&err.pub);
-  err.pub.error_exit = JumpBack;
-  err.pub.emit_message = Quiet;
-  jpeg_create_decompress(&cinfo);
-  if (setjmp(err.resume)) {
-    jpeg_destroy_decompress(&cinfo);
-    return 0;
-  }
-  jpeg_mem_src(&cinfo, (const unsigned char *)stream.data(), (unsigned long)stream.size());
-  jpeg_read_header(&cinfo, TRUE);
-  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-  cinfo.scale_num = 1;
-  cinfo.scale_denom = 1;
-  while (cinfo.scale_denom < 8 && cinfo.image_width / (cinfo.scale_denom * 2) >= (unsigned)side &&
-         cinfo.image_height / (cinfo.scale_denom * 2) >= (unsigned)side)
-    cinfo.scale_denom *= 2;
-  jpeg_start_decompress(&cinfo);
-  *width = (int)cinfo.output_width;
-  *height = (int)cinfo.output_height;
-  const int row_bytes = (*width * 3 + 3) & ~3;
-  bgr->assign((size_t)row_bytes * *height, 0);
-  // The library's own row, freed with the decompressor on every path.
-  JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(
-      (j_common_ptr)&cinfo, JPOOL_IMAGE, cinfo.output_width * (JDIMENSION)cinfo.output_components, 1);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    unsigned char *out = bgr->data() + (size_t)row_bytes * cinfo.output_scanline;
-    jpeg_read_scanlines(&cinfo, rows, 1);
-    for (int x = 0; x < *width; x++) {
-      const JSAMPLE *p = rows[0] + (size_t)x * cinfo.output_components;
-      if (cmyk) {
-        // The stored CMYK of photographs is inverted, as Adobe writes it.
-        out[3 * x + 0] = (unsigned char)(p[2] * p[3] / 255);
-        out[3 * x + 1] = (unsigned char)(p[1] * p[3] / 255);
-        out[3 * x + 2] = (unsigned char)(p[0] * p[3] / 255);
-      } else {
-        out[3 * x + 0] = p[2];
-        out[3 * x + 1] = p[1];
-        out[3 * x + 2] = p[0];
-      }
-    }
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return 1;
+  JpegDecoder d;
+  OpenJpegMemory(&d, stream.data(), stream.size());
+  SmallPicture small = {side, bgr, 0, 0};
+  const int decoded = DecodeJpeg(&d, DecodeSmallSteps, &small);
+  CloseJpegDecoder(&d);
+  *width = small.width;
+  *height = small.height;
+  return decoded == 1;
 }
 
 // The grey of the square around a picture that is not square.
@@ -80,7 +56,7 @@ constexpr unsigned char kBackground = 128;
 // that it covers.
 void FitAveraged(const std::vector<unsigned char> &bgr, int width, int height, int left, int top,
                  int w, int h, ThumbnailPixels *t) {
-  const int row_bytes = (width * 3 + 3) & ~3, out_row = ThumbnailPixels::RowBytes(t->side);
+  const int row_bytes = ThumbnailPixels::RowBytes(width), out_row = ThumbnailPixels::RowBytes(t->side);
   for (int y = 0; y < h; y++) {
     const int y0 = (int)((long long)y * height / h);
     const int y1 = std::max(y0 + 1, (int)((long long)(y + 1) * height / h));

@@ -12,7 +12,11 @@
 
 namespace info {
 
-// A 32-bit program's address space: what the saver can hold at once.
+// A 32-bit program's address space: what the saver can hold at once. The
+// saver lets decodings run side by side within half of what is free of it
+// (PictureDecodingBudget), but one alone always goes ahead: whether it
+// decodes is the allocator's answer, so a picture fails for its size only
+// when it needs more than the whole space.
 constexpr uint64_t kSaverMemory = 2ull << 30;
 
 struct PictureInfo {
@@ -37,9 +41,10 @@ struct PictureInfo {
 
 // The stream at offset of a file of file_size bytes, decoded at the scale
 // the saver decodes it for a texture side of at most max_side (0: full
-// size). The saver holds the whole decoded picture, twice over while it
-// makes the texture; a picture whose share of that passes memory_limit bytes
-// is reported as failing without being decoded.
+// size). The saver holds what its extraction counts while it decodes
+// (JpegDecodingBytes), then the picture and its texture image; a picture
+// that needs more than memory_limit bytes is reported as failing without
+// being decoded.
 PictureInfo ReadPictureInfo(const content::ContentFile &f, uint32_t offset, uint32_t file_size,
                             int32_t max_side, uint64_t memory_limit = kSaverMemory);
 

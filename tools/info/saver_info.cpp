@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "code_page.h"
 #include "face_tables.h"
 #include "settings_info.h"
 #include "settings_key.h"
@@ -21,29 +22,56 @@ constexpr int32_t kMaxTextureSide = 16384;
 // Longer texts are shown cut, with their length.
 constexpr size_t kShownText = 160;
 
+// What a ReadSaverReport has found so far, in the order it is printed.
 struct Report {
-  FILE *out;
-  int warnings;
+  SaverReport *found;
 };
 
+void Add(Report *r, FindingKind kind, int slot, std::string words) {
+  if (kind == FindingKind::kWarning) r->found->warnings++;
+  r->found->findings.push_back({kind, slot, std::move(words)});
+}
+
+std::string Format(const char *format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  const int n = vsnprintf(nullptr, 0, format, args);
+  std::string words(n > 0 ? (size_t)n : 0, '\0');
+  if (n > 0) vsnprintf(&words[0], words.size() + 1, format, again);
+  va_end(again);
+  return words;
+}
+
 #if defined(__GNUC__)
-__attribute__((format(printf, 2, 3)))
+#define ORVELL_PRINTF(f, a) __attribute__((format(printf, f, a)))
+#else
+#define ORVELL_PRINTF(f, a)
 #endif
-void Warn(Report *r, const char *format, ...) {
+
+// A line of the report, whole.
+ORVELL_PRINTF(2, 3) void Line(Report *r, const char *format, ...) {
   va_list args;
   va_start(args, format);
-  fputs("  warning: ", r->out);
-  vfprintf(r->out, format, args);
-  fputc('\n', r->out);
+  Add(r, FindingKind::kLine, kNoSlot, Format(format, args));
   va_end(args);
-  r->warnings++;
+}
+
+// Something that will not show as the maker expects, about one picture
+// slot or (kNoSlot) about the file.
+ORVELL_PRINTF(3, 4) void Warn(Report *r, int slot, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  Add(r, FindingKind::kWarning, slot, Format(format, args));
+  va_end(args);
 }
 
 // A remark on what the saver does that is no fault of what it shows.
-void Note(Report *r, const std::string &text) { fprintf(r->out, "  note: %s\n", text.c_str()); }
+void Note(Report *r, int slot, const std::string &words) {
+  Add(r, FindingKind::kNote, slot, words);
+}
 
 // The saver's name, as its content file's name gives it: without folder and
-// extension.
+// extension, in the saver's code page as the title is.
 std::string SaverNameOfPath(const std::string &path) {
 #ifdef _WIN32
   const size_t slash = path.find_last_of("\\/");
@@ -52,14 +80,18 @@ std::string SaverNameOfPath(const std::string &path) {
 #endif
   const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
   const size_t dot = file.rfind('.');
-  return dot == std::string::npos ? file : file.substr(0, dot);
+  const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
+  std::string name;
+  return content::ToSaverCodePage(stem, 0, &name).empty() ? name : stem;
 }
 
-// A text as it shows on one line: control bytes as \xNN, long texts cut.
+// A text of the saver's code page as it shows on one line of this system:
+// control bytes as \xNN, long texts cut.
 std::string Shown(const std::string &text) {
+  const std::string cut = content::SystemText(text.substr(0, kShownText), 0);
   std::string shown;
-  for (size_t i = 0; i < text.size() && i < kShownText; i++) {
-    const unsigned char c = (unsigned char)text[i];
+  for (size_t i = 0; i < cut.size(); i++) {
+    const unsigned char c = (unsigned char)cut[i];
     char escape[8];
     snprintf(escape, sizeof escape, "\\x%02X", c);
     shown += c < 0x20 || c == 0x7F ? std::string(escape) : std::string(1, (char)c);
@@ -107,14 +139,14 @@ void CheckFileEnd(const content::ContentFile &f, uint32_t size, int pictures, Re
   };
   for (const auto &field : fields)
     if (size < field.end) {
-      Warn(r,
+      Warn(r, kNoSlot,
            "the file ends at byte %u, before the end of %s: the saver reads no more than is there",
            size, field.name);
       return;
     }
 }
 
-void PrintTexts(const content::ContentFile &f, const std::string &path, Report *r) {
+void FindTexts(const content::ContentFile &f, const std::string &path, Report *r) {
   using namespace content;
   std::string title, description;
   ReadDialogTexts(f, &title, &description);
@@ -125,28 +157,31 @@ void PrintTexts(const content::ContentFile &f, const std::string &path, Report *
   const std::string raw_description = ReadRaw(f, layout.description, m);
   const std::string banner = ReadBannerText(f);
   const std::string banner_field = ReadRaw(f, kBannerOffset, kBannerSize);
-  fprintf(r->out, "Title:        %s\n", Shown(title).c_str());
-  if (raw_title.size() > title.size()) Warn(r, "the title holds a NUL byte: it shows cut there");
+  Line(r, "Title:        %s", Shown(title).c_str());
+  if (raw_title.size() > title.size())
+    Warn(r, kNoSlot, "the title holds a NUL byte: it shows cut there");
   if (title.empty() || title.size() > (size_t)kTitleMax)
-    Warn(r,
+    Warn(r, kNoSlot,
          "the title is %s: no settings key can be named after it, so the configuration's "
          "choice of songs is not kept and songs always play",
          title.empty() ? "empty" : ("longer than " + std::to_string(kTitleMax) + " bytes").c_str());
   else if (!SettingsKeyLeftByUninstall(SaverNameOfPath(path), title).empty())
-    Note(r, SettingsKeyLeftByUninstall(SaverNameOfPath(path), title));
-  fprintf(r->out, "Description:  %s\n", Shown(description).c_str());
+    Note(r, kNoSlot,
+         content::SystemText(SettingsKeyLeftByUninstall(SaverNameOfPath(path), title), 0));
+  Line(r, "Description:  %s", Shown(description).c_str());
   if (raw_description.size() > description.size())
-    Warn(r, "the description holds a NUL byte: it shows cut there");
-  fprintf(r->out, "Banner:       %s\n", banner.empty() ? "none" : Shown(banner).c_str());
+    Warn(r, kNoSlot, "the description holds a NUL byte: it shows cut there");
+  Line(r, "Banner:       %s", banner.empty() ? "none" : Shown(banner).c_str());
   if (banner_field.size() == kBannerSize && banner.size() == kBannerSize)
-    Warn(r, "the banner has no end (no NUL byte in its 2048 bytes): all 2048 bytes scroll by");
+    Warn(r, kNoSlot, "the banner has no end (no NUL byte in its 2048 bytes): all 2048 bytes scroll by");
 }
 
-void PrintSettings(const content::SceneSettings &s, Report *r) {
-  fputs("Scene:\n", r->out);
+void FindSettings(const content::SceneSettings &s, Report *r) {
+  Line(r, "Scene:");
   for (const SettingLine &line : DescribeSceneSettings(s)) {
-    fprintf(r->out, "  %-14s %4d  %s\n", line.name, line.value, line.meaning.c_str());
-    if (!line.warning.empty()) Warn(r, "%s %d: %s", line.name, line.value, line.warning.c_str());
+    Line(r, "  %-14s %4d  %s", line.name, line.value, line.meaning.c_str());
+    if (!line.warning.empty())
+      Warn(r, kNoSlot, "%s %d: %s", line.name, line.value, line.warning.c_str());
   }
 }
 
@@ -163,10 +198,10 @@ std::string Kind(const PictureInfo &p) {
 
 // Every slot the count fills: its line, and a warning for each picture
 // that will not show as stored.
-void PrintPictures(const content::ContentFile &f, uint32_t size, const content::SceneContent &scene,
+void FindPictures(const content::ContentFile &f, uint32_t size, const content::SceneContent &scene,
                    uint64_t memory_limit, Report *r) {
   const int used = content::PictureSlotsUsed(scene.settings.PictureCount);
-  fprintf(r->out, "Pictures:%s\n", used ? "" : " none");
+  Line(r, "Pictures:%s", used ? "" : " none");
   // Each slot's entry and picture first, as far as the file holds entries
   // (the file's end is reported with the fields): which faces show what
   // follows from all of them, and the sides are fitted into the texture
@@ -196,28 +231,22 @@ void PrintPictures(const content::ContentFile &f, uint32_t size, const content::
   for (int i = 0; i < read; i++) {
     const uint32_t offset = offsets[i];
     const PictureInfo &p = pictures[i];
-    fprintf(r->out, "  %d  ", i + 1);
-    if (offset == 0)
-      fputs("no picture (offset 0)", r->out);
-    else
-      fprintf(r->out, "at %u", offset);
-    if (p.header_read) fprintf(r->out, ": %s", Kind(p).c_str());
-    if (p.length) fprintf(r->out, ", stream of %u bytes", p.length);
-    if (shows[i]) fprintf(r->out, "; texture %d x %d full screen at 1920 x 1080", sides[i], sides[i]);
-    if (!shows[i] && i < faces) {
-      if (on[i] >= 0)
-        fprintf(r->out, "; face %d shows picture %d instead", i + 1, on[i] + 1);
-      else
-        fprintf(r->out, "; face %d shows no picture", i + 1);
-    }
-    fputc('\n', r->out);
+    std::string line = "  " + std::to_string(i + 1) + "  ";
+    line += offset == 0 ? "no picture (offset 0)" : "at " + std::to_string(offset);
+    if (p.header_read) line += ": " + Kind(p);
+    if (p.length) line += ", stream of " + std::to_string(p.length) + " bytes";
+    if (shows[i])
+      line += "; texture " + std::to_string(sides[i]) + " x " + std::to_string(sides[i]) +
+              " full screen at 1920 x 1080";
+    if (!shows[i] && i < faces)
+      line += on[i] >= 0 ? "; face " + std::to_string(i + 1) + " shows picture " +
+                               std::to_string(on[i] + 1) + " instead"
+                         : "; face " + std::to_string(i + 1) + " shows no picture";
+    Add(r, FindingKind::kLine, i, line);
     if (offset == 0) continue;
-    if (p.outcome == PictureInfo::kNoStream)
-      Warn(r, "picture %d names no stream: %s", i + 1, p.problem.c_str());
-    if (p.outcome == PictureInfo::kFails)
-      Warn(r, "picture %d will not decode: %s", i + 1, p.problem.c_str());
-    if (p.outcome == PictureInfo::kDamaged)
-      Warn(r, "picture %d shows damaged: %s", i + 1, p.problem.c_str());
+    if (p.outcome == PictureInfo::kNoStream) Warn(r, i, "names no stream: %s", p.problem.c_str());
+    if (p.outcome == PictureInfo::kFails) Warn(r, i, "will not decode: %s", p.problem.c_str());
+    if (p.outcome == PictureInfo::kDamaged) Warn(r, i, "shows damaged: %s", p.problem.c_str());
   }
 }
 
@@ -233,27 +262,51 @@ int32_t FullScreenTextureSide(const content::SceneSettings &settings, int32_t wi
   return TextureSide(width, height, FullScreenSideLimit(settings));
 }
 
-int PrintSaverInfo(const content::ContentFile &f, uint32_t size, const std::string &name, FILE *out,
-                   uint64_t memory_limit) {
-  Report r = {out, 0};
-  fprintf(out, "%s: %u bytes\n", name.c_str(), size);
+SaverReport ReadSaverReport(const content::ContentFile &f, uint32_t size,
+                            const std::string &name, uint64_t memory_limit) {
+  SaverReport found;
+  Report r = {&found};
+  Line(&r, "%s: %u bytes", name.c_str(), size);
   content::SceneContent scene;
   if (!content::ReadSceneContent(f, &scene)) {
-    Warn(&r, "the file ends at byte %u, before the scene settings at %u: the saver shows nothing",
+    Warn(&r, kNoSlot,
+         "the file ends at byte %u, before the scene settings at %u: the saver shows nothing",
          size, content::kSettingsOffset);
-    fputs("Nothing of it will show.\n", out);
-    return kSomethingWillNotShow;
+    Line(&r, "Nothing of it will show.");
+    return found;
   }
-  PrintTexts(f, name, &r);
-  PrintSettings(scene.settings, &r);
-  PrintPictures(f, size, scene, memory_limit, &r);
+  FindTexts(f, name, &r);
+  FindSettings(scene.settings, &r);
+  FindPictures(f, size, scene, memory_limit, &r);
   CheckFileEnd(f, size, content::PictureSlotsUsed(scene.settings.PictureCount), &r);
-  if (r.warnings == 0)
-    fputs("Everything shows as expected.\n", out);
+  if (found.warnings == 0)
+    Line(&r, "Everything shows as expected.");
   else
-    fprintf(out, "%d warning%s: not everything shows as expected.\n", r.warnings,
-            r.warnings == 1 ? "" : "s");
-  return r.warnings ? kSomethingWillNotShow : kShowsAsExpected;
+    Line(&r, "%d warning%s: not everything shows as expected.", found.warnings,
+         found.warnings == 1 ? "" : "s");
+  return found;
+}
+
+int ReportExitCode(const SaverReport &report) {
+  return report.warnings ? kSomethingWillNotShow : kShowsAsExpected;
+}
+
+void PrintSaverReport(const SaverReport &report, FILE *out) {
+  for (const Finding &finding : report.findings) {
+    if (finding.kind == FindingKind::kWarning) fputs("  warning: ", out);
+    if (finding.kind == FindingKind::kNote) fputs("  note: ", out);
+    if (finding.kind != FindingKind::kLine && finding.slot != kNoSlot)
+      fprintf(out, "picture %d ", finding.slot + 1);
+    fputs(finding.words.c_str(), out);
+    fputc('\n', out);
+  }
+}
+
+int PrintSaverInfo(const content::ContentFile &f, uint32_t size, const std::string &name, FILE *out,
+                   uint64_t memory_limit) {
+  const SaverReport report = ReadSaverReport(f, size, name, memory_limit);
+  PrintSaverReport(report, out);
+  return ReportExitCode(report);
 }
 
 }  // namespace info

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "picture_info.h"
 #include "saver_data.h"
@@ -18,8 +19,43 @@ constexpr int kShowsAsExpected = 0;
 constexpr int kSomethingWillNotShow = 1;
 constexpr int kCannotRead = 2;
 
-// The report on an open content file of size bytes, headed by name.
-// Returns kShowsAsExpected or kSomethingWillNotShow.
+// What a finding is: a line of the report as it stands, something that will
+// not show as the maker expects (counted, and printed as "  warning: "), or
+// a remark on what the saver does that is no fault of what it shows
+// ("  note: ").
+enum class FindingKind { kLine, kWarning, kNote };
+
+// The slot of a finding about no one picture.
+constexpr int kNoSlot = -1;
+
+// One finding. A warning or note about a picture names its slot (0-based)
+// and its words follow "picture N " when printed; a line about a slot is
+// printed as its words stand.
+struct Finding {
+  FindingKind kind;
+  int slot;
+  std::string words;
+};
+
+// Everything a look inside found, in the order it is printed, the last line
+// the verdict.
+struct SaverReport {
+  std::vector<Finding> findings;
+  int warnings = 0;
+};
+
+// The findings on an open content file of size bytes, headed by name (the
+// file's path: the saver's name is its file name without the extension).
+SaverReport ReadSaverReport(const content::ContentFile &f, uint32_t size, const std::string &name,
+                            uint64_t memory_limit = kSaverMemory);
+
+// kShowsAsExpected, or kSomethingWillNotShow when the report warns.
+int ReportExitCode(const SaverReport &report);
+
+// The report as makesaver --info prints it.
+void PrintSaverReport(const SaverReport &report, FILE *out);
+
+// ReadSaverReport printed; returns its exit code.
 int PrintSaverInfo(const content::ContentFile &f, uint32_t size, const std::string &name, FILE *out,
                    uint64_t memory_limit = kSaverMemory);
 

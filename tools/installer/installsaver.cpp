@@ -80,7 +80,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   bool scr_in_install = false, select = true;
-  std::string install = ShellFolder(CSIDL_PROGRAM_FILES) + "\\Lumivale Savers\\" + name;
+  std::string install = ShellFolder(CSIDL_PROGRAM_FILES) + kInstallSubfolder + name;
   for (int i = 3; i < argc; i++) {
     std::string opt = argv[i];
     if (opt == "--scr-in-install-folder") scr_in_install = true;
@@ -146,7 +146,7 @@ int main(int argc, char **argv) {
   SetText(key, "UninstallString", uninstall);
   SetText(key, "InstallLocation", install);
   SetText(key, "DisplayIcon", scr);
-  SetText(key, "Publisher", "Tarnwick LLC");
+  SetText(key, "Publisher", kPublisher);
   SetNumber(key, "VersionMajor", 6);
   SetNumber(key, "VersionMinor", 0);
   RegCloseKey(key);

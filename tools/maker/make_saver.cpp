@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "code_page.h"
 #include "maker_files.h"
 #include "saver_writer.h"
 #include "photo_conversion.h"
@@ -23,6 +24,14 @@ std::string Extension(const std::string &path) {
 bool IsFile(const std::string &path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A path's file name without its extension.
+std::string FileStem(const std::string &path) {
+  const size_t slash = path.find_last_of(kPathSeparators);
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = file.rfind('.');
+  return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
 bool Cancelled(const MakeProgress &p) { return p.cancel && p.cancel->load(); }
@@ -50,32 +59,30 @@ std::string CheckRequest(const MakerRequest &r) {
     return "the name may not hold / \\ : * ? \" < > |";
   if (r.picture_paths.size() > (size_t)content::kPictureSlots)
     return "a saver holds at most 6 pictures";
+  // The content file's own name names the saver: in the saver's code page.
+  std::string name;
+  const std::string problem =
+      r.folder.empty() ? content::ToSaverCodePage(FileStem(r.out), r.code_page, &name) : "";
+  if (!problem.empty()) return "the name of " + r.out + " " + problem;
   return "";
 }
 
 std::string SaverNameOf(const MakerRequest &r) {
   if (!r.folder.empty()) return r.name;
-  const size_t slash = r.out.find_last_of(kPathSeparators);
-  const std::string file = slash == std::string::npos ? r.out : r.out.substr(slash + 1);
-  const size_t dot = file.rfind('.');
-  return dot == std::string::npos ? file : file.substr(0, dot);
+  // CheckRequest has found the file's name convertible.
+  std::string name;
+  return content::ToSaverCodePage(FileStem(r.out), r.code_page, &name).empty() ? name : FileStem(r.out);
 }
-
-// The song files' names: this lead, the order's mark, a number of four
-// digits and the song's own extension.
-constexpr char kSongLead[] = "juk";
-constexpr char kShuffledMark = '_', kSortedMark = '0';
 
 std::string SongFileName(size_t index, bool shuffle, const std::string &song_path) {
   char name[16];
-  snprintf(name, sizeof name, "%s%c%04u", kSongLead, shuffle ? kShuffledMark : kSortedMark,
+  snprintf(name, sizeof name, "%s%c%04u", kSongLead, shuffle ? kShuffledSongMark : kSortedSongMark,
            (unsigned)(index + 1));
   return name + Extension(song_path);
 }
 
 bool IsShuffledSongFile(const std::string &file_name) {
-  constexpr size_t lead = sizeof kSongLead - 1;
-  return file_name.size() > lead && file_name[lead] == kShuffledMark;
+  return IsShuffledSongName(file_name.c_str());
 }
 
 int StorePhoto(const std::string &bytes, bool keep_metadata, std::string *stream,
@@ -143,10 +150,12 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
     if (ok || IsFile(path)) written.files.push_back(path);
     return ok;
   };
-  std::string out = r.out.empty() ? r.folder + sep + r.name + ".dat" : r.out;
+  // The name is in the saver's code page; the files take it in the system's.
+  const std::string file_name = content::SystemText(r.name, r.code_page);
+  std::string out = r.out.empty() ? r.folder + sep + file_name + ".dat" : r.out;
   if (!write(out, writer::LayOutSaverData(c))) return "cannot write " + out;
   if (!r.folder.empty()) {
-    out = r.folder + sep + r.name + ".scr";
+    out = r.folder + sep + file_name + ".scr";
     if (!write(out, program_bytes)) return "cannot write " + out;
     for (size_t i = 0; i < r.songs.size(); i++) {
       out = r.folder + sep + SongFileName(i, r.shuffle, r.songs[i]);

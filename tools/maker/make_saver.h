@@ -24,6 +24,9 @@ struct MakerRequest {
   // Streams already stored by a saver, by picture: a non-empty entry is
   // kept as it is instead of storing the photograph at its path again.
   std::vector<std::string> stored_pictures;
+  // The code page name, title, description and banner are in, as the
+  // saver reads them (code_page.h): 0 the default. Paths are the system's.
+  int code_page = 0;
 };
 
 // Told after each picture is stored (done of total); the make stops before
@@ -54,8 +57,9 @@ int StorePhoto(const std::string &bytes, bool keep_metadata, std::string *stream
 // What the request asks that a saver cannot hold; empty when it may be made.
 std::string CheckRequest(const MakerRequest &r);
 
-// The file name a song gets in the saver folder: juk_NNNN (shuffled) or
-// jukNNNNN (sorted), numbered from 1, with the song's own extension.
+// The file name a song gets in the saver folder (shared_names.h):
+// juk_NNNN (shuffled) or jukNNNNN (sorted), numbered from 1, with the
+// song's own extension.
 std::string SongFileName(size_t index, bool shuffle, const std::string &song_path);
 
 // Whether a song file of a saver folder was named for shuffled play, as

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "code_page.h"
 #include "info_files.h"
 #include "orvell_version.h"
 #include "scene_math.h"
@@ -12,11 +13,12 @@ namespace maker {
 namespace {
 
 // A whole number in [lo, hi] stored in *target; false, leaving it, otherwise.
-bool SetNumber(const char *text, int lo, int hi, int8_t *target) {
+template <class Number>
+bool SetNumber(const char *text, long lo, long hi, Number *target) {
   char *end = nullptr;
   const long v = strtol(text, &end, 10);
   if (end == text || *end != '\0' || v < lo || v > hi) return false;
-  *target = (int8_t)v;
+  *target = (Number)v;
   return true;
 }
 
@@ -119,6 +121,26 @@ bool Title(R &r, const char *v) {
   return r.have_title = true;
 }
 bool Spin(R &r, const char *v) { return SetSpin(v, &r.content.settings); }
+bool CodePage(R &r, const char *v) { return SetNumber(v, 1, 65535, &r.code_page); }
+
+// The request's texts in the saver's code page (code_page.h), each named
+// by its option when it cannot be.
+std::string ConvertTexts(R *r) {
+  const struct {
+    const char *option;
+    std::string *text;
+  } texts[] = {{"--name", &r->name},
+               {"--title", &r->title},
+               {"--description", &r->content.description},
+               {"--banner", &r->content.banner}};
+  for (const auto &t : texts) {
+    std::string converted;
+    const std::string problem = content::ToSaverCodePage(*t.text, r->code_page, &converted);
+    if (!problem.empty()) return std::string(t.option) + " " + problem + " (see --code-page)";
+    *t.text = converted;
+  }
+  return "";
+}
 
 constexpr MakerOption kOptions[] = {
     {"--out", "FILE", nullptr, "the content file to write", Text<&R::out>, nullptr},
@@ -165,6 +187,11 @@ constexpr MakerOption kOptions[] = {
     {"--spin", "X,Y,Z", "1,2,0", "degrees per tick about each axis", Spin, nullptr},
     {"--slow", nullptr, nullptr, kSlowHelp.text,
      SettingOn<&S::SlowTimer>, nullptr},
+    {"--code-page", "N", nullptr,
+     "the Windows code page the texts are stored in, as\n"
+     "the saver's Windows reads them (default: 1252, or\n"
+     "on Windows the system's own); a character it lacks\n"
+     "is refused", CodePage, nullptr},
     {"--song", "FILE", nullptr, "a song (.wav, .mp3, ...); repeatable, needs --folder",
      Append<&R::songs>, nullptr},
     {"--shuffle", nullptr, nullptr, "play the songs shuffled instead of sorted",
@@ -215,6 +242,7 @@ ParsedCommandLine ParseMakerOptions(int argc, char **argv, MakerRequest *request
       return parsed;
     }
   }
+  parsed.error = ConvertTexts(request);
   return parsed;
 }
 

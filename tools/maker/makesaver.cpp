@@ -9,6 +9,7 @@
 #include "make_saver.h"
 #include "maker_files.h"
 #include "maker_options.h"
+#include "code_page.h"
 #include "settings_key.h"
 
 int main(int argc, char **argv) {
@@ -20,7 +21,9 @@ int main(int argc, char **argv) {
   if (problem.empty()) {
     const std::string left =
         content::SettingsKeyLeftByUninstall(maker::SaverNameOf(r), r.content.title);
-    if (!left.empty()) fprintf(stderr, "makesaver: note: %s\n", left.c_str());
+    // The note names the title and the saver in the saver's code page.
+    if (!left.empty())
+      fprintf(stderr, "makesaver: note: %s\n", content::SystemText(left, r.code_page).c_str());
     return 0;
   }
   fprintf(stderr, "makesaver: %s\n", problem.c_str());

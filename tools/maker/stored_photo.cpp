@@ -1,11 +1,11 @@
 #include "stored_photo.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include <jpeglib.h>
+#include "jpeg_reading.h"
+
 #include <jerror.h>
 extern "C" {
 #include <transupp.h>  // declares its functions for C only
@@ -14,9 +14,8 @@ extern "C" {
 #include "colour_spaces.h"
 #include "exif_orientation.h"
 
-// Control leaves the library through longjmp, so the step that calls it
-// works only on the plain records of one Transcoding; the strings it
-// fills belong to the caller.
+// The steps run in the reading layer's error frame, on the plain records of
+// one Transcoding; the strings they fill belong to the caller.
 
 namespace maker {
 namespace {
@@ -28,23 +27,18 @@ constexpr JXFORM_CODE kUpright[9] = {JXFORM_NONE,     JXFORM_NONE,      JXFORM_F
 
 constexpr size_t kOutputChunk = 64 * 1024;
 
+// The photograph's decoder is the reading layer's; its errors serve the
+// writer of the stored stream too. Warnings (corrupt data the library
+// steps over) are not the user's business: the saver decodes the same
+// stream the same way.
 struct Transcoding {
-  jpeg_decompress_struct src;
+  JpegDecoder decoder;
   jpeg_compress_struct dst;
-  jpeg_error_mgr err;
-  jmp_buf resume;
   jpeg_destination_mgr dest;
   std::string *out;
+  bool keep_metadata;
   JOCTET chunk[kOutputChunk];
 };
-
-void ErrorExit(j_common_ptr cinfo) {
-  Transcoding *t = (Transcoding *)cinfo->client_data;
-  longjmp(t->resume, 1);
-}
-// Warnings (corrupt data the library steps over) are not the user's
-// business: the saver decodes the same stream the same way.
-void QuietMessage(j_common_ptr) {}
 
 void InitDestination(j_compress_ptr cinfo) {
   Transcoding *t = (Transcoding *)cinfo->client_data;
@@ -72,41 +66,28 @@ int Orientation(j_decompress_ptr src) {
   return 1;
 }
 
-// Returns 1 with the stream appended to *t->out, 0 when the library met a
-// fatal error (t->err holds it), -1 for a colour space the saver cannot show.
-int Transcode(Transcoding *t, const std::string &photo, bool keep_metadata) {
-  memset(&t->src, 0, sizeof t->src);
-  memset(&t->dst, 0, sizeof t->dst);
-  t->src.err = t->dst.err = jpeg_std_error(&t->err);
-  t->err.error_exit = ErrorExit;
-  t->err.output_message = QuietMessage;
-  t->src.client_data = t->dst.client_data = t;
-  if (setjmp(t->resume)) {
-    jpeg_destroy_compress(&t->dst);
-    jpeg_destroy_decompress(&t->src);
-    return 0;
-  }
-  jpeg_create_decompress(&t->src);
-  jpeg_mem_src(&t->src, (const unsigned char *)photo.data(), (unsigned long)photo.size());
-  if (keep_metadata) jcopy_markers_setup(&t->src, JCOPYOPT_ALL);
-  else jpeg_save_markers(&t->src, JPEG_APP0 + 1, 0xFFFF);  // read for the orientation only
-  jpeg_read_header(&t->src, TRUE);
-  if (!IsShownColourSpace(t->src.out_color_space)) {
-    jpeg_destroy_decompress(&t->src);
-    return -1;
-  }
+// Returns 1 with the stream appended to *t->out, 0 for a colour space the
+// saver cannot show; a fatal error of the library leaves through the frame.
+int TranscodeSteps(JpegDecoder *d, void *context) {
+  Transcoding *t = (Transcoding *)context;
+  j_decompress_ptr src = &d->cinfo;
+  if (t->keep_metadata) jcopy_markers_setup(src, JCOPYOPT_ALL);
+  else jpeg_save_markers(src, JPEG_APP0 + 1, 0xFFFF);  // read for the orientation only
+  jpeg_read_header(src, TRUE);
+  if (!IsShownColourSpace(src->out_color_space)) return 0;
 
   jpeg_transform_info turn;
   memset(&turn, 0, sizeof turn);
-  turn.transform = kUpright[Orientation(&t->src)];
+  turn.transform = kUpright[Orientation(src)];
   turn.trim = TRUE;
-  jtransform_request_workspace(&t->src, &turn);
-  jvirt_barray_ptr *coefficients = jpeg_read_coefficients(&t->src);
+  jtransform_request_workspace(src, &turn);
+  jvirt_barray_ptr *coefficients = jpeg_read_coefficients(src);
 
+  t->dst.err = src->err;
+  t->dst.client_data = t;
   jpeg_create_compress(&t->dst);
-  jpeg_copy_critical_parameters(&t->src, &t->dst);
-  jvirt_barray_ptr *turned =
-      jtransform_adjust_parameters(&t->src, &t->dst, coefficients, &turn);
+  jpeg_copy_critical_parameters(src, &t->dst);
+  jvirt_barray_ptr *turned = jtransform_adjust_parameters(src, &t->dst, coefficients, &turn);
   t->dst.arith_code = FALSE;
   t->dst.optimize_coding = TRUE;
   t->dest.init_destination = InitDestination;
@@ -114,33 +95,29 @@ int Transcode(Transcoding *t, const std::string &photo, bool keep_metadata) {
   t->dest.term_destination = TermDestination;
   t->dst.dest = &t->dest;
   jpeg_write_coefficients(&t->dst, turned);
-  if (keep_metadata) {
+  if (t->keep_metadata) {
     if (turn.transform != JXFORM_NONE)
-      for (jpeg_saved_marker_ptr m = t->src.marker_list; m; m = m->next)
+      for (jpeg_saved_marker_ptr m = src->marker_list; m; m = m->next)
         if (IsExif(m)) MarkExifUpright(m->data, m->data_length);
-    jcopy_markers_execute(&t->src, &t->dst, JCOPYOPT_ALL);
+    jcopy_markers_execute(src, &t->dst, JCOPYOPT_ALL);
   }
-  jtransform_execute_transformation(&t->src, &t->dst, coefficients, &turn);
+  jtransform_execute_transformation(src, &t->dst, coefficients, &turn);
   jpeg_finish_compress(&t->dst);
-  jpeg_destroy_compress(&t->dst);
-  jpeg_finish_decompress(&t->src);
-  jpeg_destroy_decompress(&t->src);
+  jpeg_finish_decompress(src);
   return 1;
 }
 
 // Why the library could not read the stream, for the user.
-std::string LibraryRefusal(j_common_ptr cinfo) {
-  const jpeg_error_mgr &err = *cinfo->err;
-  if (err.msg_code == JERR_BAD_PRECISION)
+std::string LibraryRefusal(const JpegErrors &errors) {
+  const jpeg_error_mgr &err = errors.pub;
+  if (errors.code == JERR_BAD_PRECISION)
     return "is a " + std::to_string(err.msg_parm.i[0]) +
            "-bit JPEG; the saver shows 8-bit pictures only";
   const int sof = err.msg_parm.i[0];
-  if (err.msg_code == JERR_SOF_UNSUPPORTED &&
+  if (errors.code == JERR_SOF_UNSUPPORTED &&
       (sof == 0xC3 || sof == 0xC7 || sof == 0xCB || sof == 0xCF))
     return "is a lossless JPEG, which the saver cannot decode";
-  char message[JMSG_LENGTH_MAX];
-  (*err.format_message)(cinfo, message);
-  return std::string("cannot be read as a JPEG: ") + message;
+  return std::string("cannot be read as a JPEG: ") + errors.message;
 }
 
 }  // namespace
@@ -151,12 +128,17 @@ int MakeStoredStream(const std::string &photo, bool keep_metadata, std::string *
     *refusal = "is not a JPEG file";
     return 0;
   }
-  std::unique_ptr<Transcoding> t(new Transcoding);
+  // Zeroed, so that a writer the steps never created destroys nothing.
+  std::unique_ptr<Transcoding> t(new Transcoding());
   stream->clear();
   t->out = stream;
-  const int done = Transcode(t.get(), photo, keep_metadata);
-  if (done == 0) *refusal = LibraryRefusal((j_common_ptr)&t->src);
-  if (done < 0)
+  t->keep_metadata = keep_metadata;
+  OpenJpegMemory(&t->decoder, photo.data(), photo.size());
+  const int done = DecodeJpeg(&t->decoder, TranscodeSteps, t.get());
+  jpeg_destroy_compress(&t->dst);
+  CloseJpegDecoder(&t->decoder);
+  if (done == kJpegStepsFailed) *refusal = LibraryRefusal(t->decoder.errors);
+  if (done == 0)
     *refusal = "has a colour space the saver cannot show (it shows grayscale, colour and CMYK)";
   if (done != 1) stream->clear();
   return done == 1;

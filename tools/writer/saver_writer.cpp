@@ -1,12 +1,11 @@
 #include "saver_writer.h"
 
-#include <csetjmp>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
-#include <jpeglib.h>
+#include "jpeg_reading.h"
 
 namespace writer {
 namespace {
@@ -20,13 +19,7 @@ void PutU32(std::string &out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; i++) out[at + i] = (char)((v >> (8 * i)) & 0xFF);
 }
 
-struct QuietError {
-  jpeg_error_mgr mgr;
-  jmp_buf resume;
-};
-
-void QuietErrorExit(j_common_ptr cinfo) { longjmp(((QuietError *)cinfo->err)->resume, 1); }
-void QuietMessage(j_common_ptr) {}
+int ReadHeaderSteps(JpegDecoder *d, void *) { return jpeg_read_header(&d->cinfo, TRUE) == JPEG_HEADER_OK; }
 
 }  // namespace
 
@@ -78,20 +71,11 @@ std::string CheckSaverContent(const SaverContent &c) {
 int IsDecodableJpeg(const std::string &bytes) {
   if (bytes.size() < 4 || (unsigned char)bytes[0] != 0xFF || (unsigned char)bytes[1] != 0xD8)
     return 0;
-  jpeg_decompress_struct cinfo;
-  QuietError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = QuietErrorExit;
-  err.mgr.output_message = QuietMessage;
-  if (setjmp(err.resume)) {
-    jpeg_destroy_decompress(&cinfo);
-    return 0;
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, (const unsigned char *)bytes.data(), (unsigned long)bytes.size());
-  jpeg_read_header(&cinfo, TRUE);
-  jpeg_destroy_decompress(&cinfo);
-  return 1;
+  JpegDecoder d;
+  OpenJpegMemory(&d, bytes.data(), bytes.size());
+  const int read = DecodeJpeg(&d, ReadHeaderSteps, nullptr);
+  CloseJpegDecoder(&d);
+  return read == 1;
 }
 
 int ReadFileBytes(const std::string &path, std::string *bytes) {

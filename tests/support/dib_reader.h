@@ -1,12 +1,13 @@
-// Reading a bitmap's headers and colour table from a file, without Win32:
-// ReadPackedDibHeader hands it the reads and seeks of a file opened with
-// OpenFile and the global allocator, the native tests and fuzzers a block of
-// memory and the C allocator.
+// Reading a bitmap's headers and colour table from a file, without Win32,
+// for the tests' bitmap loader: ReadPackedDibHeader (dib_file_loader.h)
+// hands it the reads and seeks of a file opened with OpenFile and the
+// global allocator, the native tests and fuzzers a block of memory and the
+// C allocator.
 #pragma once
 
 #include <cstdint>
 
-#include "dib_header.h"
+#include "dib_file_header.h"
 
 // Where a seek counts from, as for _llseek.
 constexpr int kDibSeekBegin = 0;
