@@ -8,6 +8,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "decode_scale.h"
+
 namespace {
 
 struct BareError {
@@ -55,13 +57,13 @@ int WithStream(const char *path, int32_t offset, Step step, unsigned char **kept
 
 }  // namespace
 
-unsigned char *BareDecode(const char *path, int32_t offset, int denominator, size_t min_size) {
+unsigned char *BareDecode(const char *path, int32_t offset, int eighths, size_t min_size) {
   unsigned char *kept = nullptr;
   const int ok = WithStream(
       path, offset,
-      [min_size, denominator](j_decompress_ptr cinfo, unsigned char **image) {
-        cinfo->scale_num = 1;
-        cinfo->scale_denom = (unsigned)denominator;
+      [min_size, eighths](j_decompress_ptr cinfo, unsigned char **image) {
+        cinfo->scale_num = (unsigned)eighths;
+        cinfo->scale_denom = kDecodeScaleDenominator;
         jpeg_start_decompress(cinfo);
         const size_t row = (size_t)cinfo->output_width * cinfo->output_components;
         const size_t size = row * cinfo->output_height;

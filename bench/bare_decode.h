@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
-// Decodes the stream at offset of the file at path, at 1/denominator of its
+// Decodes the stream at offset of the file at path, at eighths / 8 of its
 // size, into one new block of memory (malloc) holding the whole picture as
 // the library's default output gives it (no conversion, no row order
 // changed), at least min_size bytes long. Returns the block, which the
 // caller frees, or none when the file cannot be read, memory runs out or
 // the library fails.
-unsigned char *BareDecode(const char *path, int32_t offset, int denominator, size_t min_size);
+unsigned char *BareDecode(const char *path, int32_t offset, int eighths, size_t min_size);
 
 // The width and height of the stream at offset. Returns 1, or 0 as above.
 int JpegSize(const char *path, int32_t offset, uint32_t *width, uint32_t *height);

@@ -82,12 +82,12 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
     const int32_t offset = (int32_t)content.jpeg_offsets[i];
     if (!sides[i]) continue;
     p.side = std::min<int32_t>(sides[i], max_side);
-    const int denominator = DecodeScaleDenominator(full_width[i], full_height[i], sides[i]);
-    p.width = ScaledSide(full_width[i], denominator);
-    p.height = ScaledSide(full_height[i], denominator);
+    const int eighths = DecodeScaleEighths(full_width[i], full_height[i], sides[i]);
+    p.width = ScaledSide(full_width[i], eighths);
+    p.height = ScaledSide(full_height[i], eighths);
     const size_t bytes = (size_t)BmpFileSize(p.width, p.height);
     t = NowMs();
-    p.rows = BareDecode(data.c_str(), offset, denominator, bytes);
+    p.rows = BareDecode(data.c_str(), offset, eighths, bytes);
     const double decode = NowMs() - t;
     if (!p.rows) return 1;
     bare += decode;

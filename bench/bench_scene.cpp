@@ -411,8 +411,9 @@ int Parent(int runs, const std::string &photos, const std::string &part,
 // The scene on screens of today's desks, each start-up and frame cost a
 // fresh process of the probe: one monitor of 1024 x 768, 1920 x 1080 and
 // 3840 x 2160, and two of 1920 x 1080, six 12 MP photographs on a cube
-// circling near with two copies; then the peak memory of six 48 MP
-// photographs so on one and two monitors of 3840 x 2160. An earlier build
+// circling near with two copies; then the peak memory of six photographs
+// of 12, 24 and 48 MP so on one monitor of 1920 x 1080 and 3840 x 2160 and
+// on two of 3840 x 2160. An earlier build
 // (--before) has one scene state per process, so it runs the one-monitor
 // rows alone. --smoke takes the 2 MP photographs, one monitor and two.
 int Screens(int runs, const std::string &photos, const std::string &before, bool smoke) {
@@ -432,8 +433,15 @@ int Screens(int runs, const std::string &photos, const std::string &before, bool
                                  {"1920 x 1080", "1920x1080", true},
                                  {"3840 x 2160", "3840x2160", true},
                                  {"two of 1920 x 1080", "1920x1080,1920x1080", false}};
-  constexpr Screen kMemoryScreens[] = {{"3840 x 2160", "3840x2160", true},
+  constexpr Screen kMemoryScreens[] = {{"1920 x 1080", "1920x1080", true},
+                                       {"3840 x 2160", "3840x2160", true},
                                        {"two of 3840 x 2160", "3840x2160,3840x2160", false}};
+  // Every size of today's cameras and phones (the smoke run: 2 MP alone).
+  struct MemorySize {
+    const char *tag, *label;
+  };
+  constexpr MemorySize kMemorySizes[] = {
+      {"2mp", "2 MP"}, {"12mp", "12 MP"}, {"24mp", "24 MP"}, {"48mp", "48 MP"}};
   constexpr size_t kOneFullHd = 1, kTwoFullHd = 3;
   if (!WriteContent(photos, smoke ? "2mp" : "12mp", 6, s)) {
     fprintf(stderr, "bench_scene: cannot read the photographs in %s\n", photos.c_str());
@@ -483,27 +491,32 @@ int Screens(int runs, const std::string &photos, const std::string &before, bool
            startups[kTwoFullHd].whole / startups[kOneFullHd].whole,
            ticks[kTwoFullHd].wall / ticks[kOneFullHd].wall);
 
-  if (!WriteContent(photos, smoke ? "2mp" : "48mp", 6, s)) {
-    fprintf(stderr, "bench_scene: cannot read the photographs in %s\n", photos.c_str());
-    return 1;
-  }
-  printf("\nPeak private memory of six 48 MP photographs circling near with two copies "
-         "(MiB, the whole process):\n\n| screen | peak, before | peak | after start-up |\n"
-         "|---|---:|---:|---:|\n");
-  for (const Screen &screen : kMemoryScreens) {
-    const bool with_before = !before.empty() && screen.single;
-    StartupMemory m = {}, mb = {};
-    bool ok = MedianResult({RunProbe(probe, "memory", false, screen.monitors)}, &m);
-    if (ok && with_before) ok = MedianResult({RunProbe(before, "memory", false, screen.monitors)}, &mb);
-    if (!ok) {
-      fprintf(stderr, "bench_scene: the memory on %s failed\n", screen.label);
+  printf("\nPeak private memory of six photographs of each size circling near with two copies "
+         "(MiB, the whole process):\n\n| photographs | screen | peak, before | peak | after "
+         "start-up |\n|---|---|---:|---:|---:|\n");
+  for (const MemorySize &size : kMemorySizes) {
+    if (smoke != (strcmp(size.tag, "2mp") == 0)) continue;
+    if (!WriteContent(photos, size.tag, 6, s)) {
+      fprintf(stderr, "bench_scene: cannot read the photographs in %s\n", photos.c_str());
       return 1;
     }
-    if (with_before)
-      printf("| %s | %.0f | %.0f | %.0f |\n", screen.label, mb.peak, m.peak, m.after);
-    else
-      printf("| %s | | %.0f | %.0f |\n", screen.label, m.peak, m.after);
-    fflush(stdout);
+    for (const Screen &screen : kMemoryScreens) {
+      const bool with_before = !before.empty() && screen.single;
+      StartupMemory m = {}, mb = {};
+      bool ok = MedianResult({RunProbe(probe, "memory", false, screen.monitors)}, &m);
+      if (ok && with_before)
+        ok = MedianResult({RunProbe(before, "memory", false, screen.monitors)}, &mb);
+      if (!ok) {
+        fprintf(stderr, "bench_scene: the memory of %s on %s failed\n", size.label, screen.label);
+        return 1;
+      }
+      if (with_before)
+        printf("| %s | %s | %.0f | %.0f | %.0f |\n", size.label, screen.label, mb.peak, m.peak,
+               m.after);
+      else
+        printf("| %s | %s | | %.0f | %.0f |\n", size.label, screen.label, m.peak, m.after);
+      fflush(stdout);
+    }
   }
   return 0;
 }

@@ -38,7 +38,7 @@ struct ExtractionTurns {
 // each padded with zero bytes to a multiple of 4, the bottom row first,
 // each pixel blue, green, red. max_side is the largest texture side the
 // picture may get: the picture is decoded at the smallest of the library's
-// scalings that still gives it its texture side (DecodeScaleDenominator); 0
+// scalings that still gives it its texture side (DecodeScaleEighths); 0
 // or below decodes it at full size. Whatever follows the stream's EOI marker
 // is not read as part of it.
 //

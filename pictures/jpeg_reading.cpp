@@ -169,9 +169,8 @@ void CloseJpegDecoder(JpegDecoder *d) {
 }
 
 void ChooseJpegScale(j_decompress_ptr cinfo, int32_t max_side) {
-  cinfo->scale_num = 1;
-  cinfo->scale_denom =
-      (unsigned)DecodeScaleDenominator(cinfo->image_width, cinfo->image_height, max_side);
+  cinfo->scale_num = (unsigned)DecodeScaleEighths(cinfo->image_width, cinfo->image_height, max_side);
+  cinfo->scale_denom = kDecodeScaleDenominator;
   jpeg_calc_output_dimensions(cinfo);
 }
 

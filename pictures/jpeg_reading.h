@@ -101,7 +101,7 @@ void CloseJpegDecoder(JpegDecoder *d);
 
 // Sets the scale a picture is decoded at once its header is read: the
 // smallest of the library's scales that still gives the texture side the
-// picture gets within max_side (DecodeScaleDenominator; 0 or below: full
+// picture gets within max_side (DecodeScaleEighths; 0 or below: full
 // size), and the output size at that scale.
 void ChooseJpegScale(j_decompress_ptr cinfo, int32_t max_side);
 

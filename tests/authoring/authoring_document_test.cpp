@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -262,8 +263,8 @@ TEST(AuthoringDocument, MovesAnEntryWithinItsList) {
 class TempFile {
  public:
   explicit TempFile(const std::string &bytes) {
-    char name[] = "/tmp/authoring-document-XXXXXX";
-    const int fd = mkstemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "authoring-document-XXXXXX").string();
+    const int fd = mkstemp(&name[0]);
     path_ = name;
     if (fd >= 0) close(fd);
     writer::WriteFileBytes(path_, bytes);
@@ -301,7 +302,7 @@ TEST(AuthoringDocument, StoresAPictureWithItsThumbnailOrMarksItsRefusal) {
     const char *refusal;
   } kRefused[] = {
       {"not a JPEG", text.path(), "JPEG"},
-      {"a file that cannot be read", "/nonexistent/picture.jpg", "cannot be read"},
+      {"a file that cannot be read", (std::filesystem::temp_directory_path() / "no such folder" / "picture.jpg").string(), "cannot be read"},
   };
   for (const auto &r : kRefused) {
     SCOPED_TRACE(r.what);

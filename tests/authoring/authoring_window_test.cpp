@@ -394,6 +394,23 @@ TEST(AuthoringWindow, ACancelledOrFailedMakeLeavesNothingBehind) {
     EXPECT_TRUE(IsWindowEnabled(w.item(kMake)));
   }
   {
+    SCOPED_TRACE("closed while the pictures are stored");
+    maker_test::Scratch out("closed");
+    const std::string folder = out / "saver";
+    Authoring w;
+    w.Type(kFolder, folder);
+    w.Type(kName, "Closed");
+    w.Drop(photos);
+    const int threads = scene_test::ThreadsOfThisProcess();
+    w.Click(kMake);
+    EXPECT_TRUE(IsWindowEnabled(w.item(kCancel)));
+    // The window waits for its worker as it goes: no thread outlives it,
+    // and the make it stopped wrote nothing.
+    DestroyWindow(w.window);
+    EXPECT_EQ(scene_test::ThreadsOfThisProcess(), threads);
+    EXPECT_FALSE(maker_test::Exists(folder));
+  }
+  {
     SCOPED_TRACE("cancelled while the pictures are added");
     Authoring w;
     w.Post(photos);

@@ -342,12 +342,12 @@ struct ReferenceError {
   jmp_buf back;
 };
 
-// The library's plain decode of a stream at 1/denominator of its size: red, green, blue rows from
+// The library's plain decode of a stream at eighths / 8 of its size: red, green, blue rows from
 // jpeg_read_scanlines, turned around and laid out bottom row first with
 // their padding into bmp (rows of row bytes), or with bmp null only the
 // picture's size. No C++ object lives across the jump back. Returns 1, or
 // 0 when the stream does not decode.
-int ReferenceDecode(const std::string &jpeg, unsigned denominator, unsigned char *bmp, size_t row,
+int ReferenceDecode(const std::string &jpeg, unsigned eighths, unsigned char *bmp, size_t row,
                     int *width, int *height) {
   jpeg_decompress_struct cinfo;
   ReferenceError err;
@@ -361,8 +361,8 @@ int ReferenceDecode(const std::string &jpeg, unsigned denominator, unsigned char
   jpeg_mem_src(&cinfo, (const unsigned char *)jpeg.data(), (unsigned long)jpeg.size());
   jpeg_read_header(&cinfo, TRUE);
   cinfo.out_color_space = JCS_RGB;
-  cinfo.scale_num = 1;
-  cinfo.scale_denom = denominator;
+  cinfo.scale_num = eighths;
+  cinfo.scale_denom = 8;
   jpeg_calc_output_dimensions(&cinfo);
   *width = (int)cinfo.output_width;
   *height = (int)cinfo.output_height;
@@ -382,14 +382,14 @@ int ReferenceDecode(const std::string &jpeg, unsigned denominator, unsigned char
   return 1;
 }
 
-// The BMP pixel bytes of the library's plain decode at 1/denominator;
+// The BMP pixel bytes of the library's plain decode at eighths / 8;
 // empty when the stream does not decode.
-std::string ReferenceBmpPixels(const std::string &jpeg, unsigned denominator, int *width,
+std::string ReferenceBmpPixels(const std::string &jpeg, unsigned eighths, int *width,
                                int *height) {
-  if (!ReferenceDecode(jpeg, denominator, nullptr, 0, width, height)) return std::string();
+  if (!ReferenceDecode(jpeg, eighths, nullptr, 0, width, height)) return std::string();
   const size_t row = ((size_t)*width * 3 + 3) / 4 * 4;
   std::string pixels(row * *height, '\0');
-  if (!ReferenceDecode(jpeg, denominator, (unsigned char *)&pixels[0], row, width, height))
+  if (!ReferenceDecode(jpeg, eighths, (unsigned char *)&pixels[0], row, width, height))
     return std::string();
   return pixels;
 }
@@ -419,13 +419,13 @@ TEST(JpegExtract, PixelsAreTheLibrarysDecodeByteForByte) {
   for (const Case &k : cases) {
     if (k.jpeg.empty()) continue;  // a library test image not at hand
     int full_width = 0, full_height = 0;
-    ASSERT_EQ(ReferenceDecode(k.jpeg, 1, nullptr, 0, &full_width, &full_height), 1) << k.what;
+    ASSERT_EQ(ReferenceDecode(k.jpeg, 8, nullptr, 0, &full_width, &full_height), 1) << k.what;
     // Full size, and texture sides that ask for each of the scalings.
     for (int32_t max_side : {0, 64, 16, 8, 2}) {
       SCOPED_TRACE(testing::Message() << k.what << ", texture side within " << max_side);
-      const int denominator = DecodeScaleDenominator(full_width, full_height, max_side);
+      const int eighths = DecodeScaleEighths(full_width, full_height, max_side);
       int width = 0, height = 0;
-      const std::string want = ReferenceBmpPixels(k.jpeg, (unsigned)denominator, &width, &height);
+      const std::string want = ReferenceBmpPixels(k.jpeg, (unsigned)eighths, &width, &height);
       ASSERT_FALSE(want.empty());
       Extracted e = Extract(k.jpeg, 0, max_side);
       ASSERT_EQ(e.result, 1);
@@ -650,10 +650,10 @@ TEST(JpegExtract, InMemoryPictureIsTheFilePathsPicture) {
       ASSERT_EQ(e.result, 1);
       EXPECT_EQ(e.dib.size(), want.size());
       EXPECT_TRUE(e.dib == want) << "the block differs from the file path's";
-      scales.insert(DecodeScaleDenominator(full_width, full_height, max_side));
+      scales.insert(DecodeScaleEighths(full_width, full_height, max_side));
     }
   }
-  EXPECT_EQ(scales, (std::set<int>{1, 2, 4, 8})) << "every scale is met";
+  EXPECT_EQ(scales, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "every scale is met";
 }
 
 // Without the memory for its picture (a picture too large for what the

@@ -156,4 +156,66 @@ TEST(Texture, WhatCannotBeMadeLeavesNoImage) {
   }
 }
 
+// The texture a photograph gets from its picture decoded at the scale its
+// side asks for is the texture the full-size picture gives: the same side
+// and the same texels, but for the few the stretch picks from neighbouring
+// pixels. For today's photograph sizes at the sides of a full screen and
+// of a scene circling near, where the chosen scale lies between the
+// halvings (5/8 of 6000 x 4000 for 2048, 3/8 of 8000 x 6000).
+TEST_F(Texture, ScaledDecodeGivesTheFullPicturesTexture) {
+  // Colour that changes across the picture, edges every 96 pixels and a
+  // finer ripple: what the stretch meets in a photograph.
+  const fixture::PixelFn photo = [](int x, int y) {
+    const int edge = ((x / 96 + y / 96) % 2) * 60;
+    const int ripple = (x / 7 + y / 5) % 3 * 12;
+    return fixture::Rgb{(uint8_t)(40 + edge + ripple + x / 60), (uint8_t)(30 + y / 30 + ripple),
+                        (uint8_t)(200 - edge - x / 80)};
+  };
+  fixture::JpegOptions camera;
+  camera.full_chroma = false;
+  camera.quality = 92;
+  const struct {
+    int width, height;
+    int32_t side;
+  } cases[] = {{4000, 3000, 2048}, {6000, 4000, 2048}, {8000, 6000, 2048}, {6000, 4000, 1024}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " for " << c.side);
+    ScratchFiles files;
+    const std::string path =
+        files.Write("photo.jpg", fixture::EncodeJpeg(c.width, c.height, photo, camera));
+    Slots full, scaled;
+    full.picture = ExtractPackedDib(path.c_str(), 0, 0);
+    scaled.picture = ExtractPackedDib(path.c_str(), 0, c.side);
+    ASSERT_NE(full.picture, nullptr);
+    ASSERT_NE(scaled.picture, nullptr);
+    BITMAPINFOHEADER info;
+    GetDibInfo(scaled.picture, &info);
+    EXPECT_LT(info.biWidth, c.width) << "decoded smaller than full size";
+    ASSERT_EQ(MakeTexture(gl_.window(), nullptr, c.side, &full.picture, &full.side, &full.bitmap,
+                          &full.pixels),
+              1);
+    ASSERT_EQ(MakeTexture(gl_.window(), nullptr, c.side, &scaled.picture, &scaled.side,
+                          &scaled.bitmap, &scaled.pixels),
+              1);
+    ASSERT_EQ(full.side, c.side);
+    ASSERT_EQ(scaled.side, c.side);
+    uint64_t total = 0, distant = 0;
+    for (int row = 0; row < c.side; row++)
+      for (int x = 0; x < c.side; x++) {
+        const int d = Distance(TexturePixel(full, x, row), TexturePixel(scaled, x, row));
+        total += d;
+        if (d > 48) distant++;
+      }
+    const double texels = (double)c.side * c.side;
+    RecordProperty("mean_distance_" + std::to_string(c.width) + "_" + std::to_string(c.side),
+                   std::to_string(total / texels));
+    // The stretch picks the nearest pixel, so a texel may come from a
+    // neighbour of the full picture's: 1/2 of 8000 x 6000 for 2048, as the
+    // halvings alone chose, lies 6.6 from it on the mean, 0.7 % of the
+    // texels beyond 48.
+    EXPECT_LT(total / texels, 10.0) << "the mean distance of a texel from the full picture's";
+    EXPECT_LT(distant / texels, 0.02) << "the share of texels far from the full picture's";
+  }
+}
+
 }  // namespace

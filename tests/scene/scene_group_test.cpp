@@ -2,7 +2,7 @@
 // the pictures decoded once at the side the largest window asks for, the
 // texture objects shared (or, where a context cannot share, the same
 // images uploaded again), every scene drawing the object, and the memory
-// of six phone photographs on two 4K monitors. The content lies beside
+// of six photographs of every size on two 4K monitors. The content lies beside
 // this program, as for the scene window's other cases.
 #include <gtest/gtest.h>
 
@@ -154,58 +154,71 @@ TEST_F(SceneGroupTest, AContextThatCannotShareUploadsTheSameImages) {
   EXPECT_GT(group.LitShare(1), 0.01);
 }
 
-// Six 48 MP photographs on two 3840 x 2160 monitors, circling near with two
-// copies: every picture on both scenes within the texture budget, and the
-// whole process, decoding included, well below 1 GiB private.
-TEST_F(SceneGroupTest, SixPhonePhotographsOnTwo4KMonitorsStayWellBelowOneGiB) {
-  const std::string photo = fixture::EncodeJpeg(8000, 6000, [](int x, int y) {
-    return Rgb{(uint8_t)(x / 40), (uint8_t)(y / 30), (uint8_t)(128 + (x + y) / 200)};
-  });
-  writer::SaverContent c;
-  c.title = fixture::UniqueName("Scene Group 4K ");
-  c.settings.PictureCount = 6;
-  c.settings.ExtraCopies = 2;
-  c.settings.MainOrbits = 1;
-  c.settings.DistanceIndex = 0;
-  c.settings.OrbitStep = 1;
-  c.pictures.assign(6, photo);
-  ASSERT_TRUE(fixture::WriteSaverData(window.data_path, c));
-
+// Six photographs of each size cameras and phones take (12, 24 and 48 MP)
+// on two 3840 x 2160 monitors, circling near with two copies: every picture
+// on both scenes at the side the texture budget leaves, and the whole
+// process, decoding included, well below 400 MiB private. The pictures
+// decoded at the eighth of their size that still gives that side keep a
+// 24 MP photograph from decoding at full size, where 1/2 falls short.
+TEST_F(SceneGroupTest, SixPhotographsOfEverySizeOnTwo4KMonitorsStayWellBelow400MiB) {
+  const struct {
+    const char *what;
+    int width, height;
+  } sizes[] = {{"12 MP", 4000, 3000}, {"24 MP", 6000, 4000}, {"48 MP", 8000, 6000}};
   auto private_bytes = [] {
     PROCESS_MEMORY_COUNTERS pmc = {};
     pmc.cb = sizeof pmc;
     GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
     return (uint64_t)pmc.PagefileUsage;
   };
-  // Wine reports the peak as the current value, so a thread samples it.
-  std::atomic<bool> sampling{true};
-  std::atomic<uint64_t> peak{private_bytes()};
-  std::thread sampler([&] {
-    while (sampling) {
-      const uint64_t now = private_bytes();
-      if (now > peak) peak = now;
-      Sleep(2);
-    }
-  });
-  {
-    GroupHost group({{3840, 2160}, {3840, 2160}});
-    for (size_t s = 0; s < 2; s++) {
-      SCOPED_TRACE("scene " + std::to_string(s));
-      ASSERT_NE(group.scenes[s], nullptr);
-      const SceneState &state = *SceneStateOf(group.scenes[s]);
-      for (const PictureSlot &slot : state.PictureSlots) {
-        EXPECT_GT(slot.side, 0);
-        EXPECT_NE(slot.texture, 0u);
+  for (const auto &size : sizes) {
+    SCOPED_TRACE(size.what);
+    {
+      writer::SaverContent c;
+      c.title = fixture::UniqueName("Scene Group 4K ");
+      c.settings.PictureCount = 6;
+      c.settings.ExtraCopies = 2;
+      c.settings.MainOrbits = 1;
+      c.settings.DistanceIndex = 0;
+      c.settings.OrbitStep = 1;
+      c.pictures.assign(6, fixture::EncodeJpeg(size.width, size.height, [](int x, int y) {
+        return Rgb{(uint8_t)(x / 40), (uint8_t)(y / 30), (uint8_t)(128 + (x + y) / 200)};
+      }));
+      written = c.settings;
+      ASSERT_TRUE(fixture::WriteSaverData(window.data_path, c));
+    }  // the photographs' bytes are gone before the scenes are measured
+    // Wine reports the peak as the current value, so a thread samples it.
+    std::atomic<bool> sampling{true};
+    std::atomic<uint64_t> peak{private_bytes()};
+    std::thread sampler([&] {
+      while (sampling) {
+        const uint64_t now = private_bytes();
+        if (now > peak) peak = now;
+        Sleep(2);
       }
-      EXPECT_GT(group.LitShare(s), 0.001);
+    });
+    {
+      GroupHost group({{3840, 2160}, {3840, 2160}});
+      for (size_t s = 0; s < 2; s++) {
+        SCOPED_TRACE("scene " + std::to_string(s));
+        // No ASSERT while the sampler runs: it must be joined.
+        EXPECT_NE(group.scenes[s], nullptr);
+        if (!group.scenes[s]) continue;
+        const SceneState &state = *SceneStateOf(group.scenes[s]);
+        for (const PictureSlot &slot : state.PictureSlots) {
+          EXPECT_EQ(slot.side, 2048) << "the side six pictures get within the budget";
+          EXPECT_NE(slot.texture, 0u);
+        }
+        EXPECT_GT(group.LitShare(s), 0.001);
+      }
+      sampling = false;
     }
-    sampling = false;
+    sampler.join();
+    const double mib = peak / 1048576.0;
+    RecordProperty(std::string("peak_private_mib_") + std::to_string(size.width), (int)mib);
+    printf("%s: peak private %.0f MiB\n", size.what, mib);
+    EXPECT_LT(mib, 400) << "peak private " << mib << " MiB";
   }
-  sampler.join();
-  const double mib = peak / 1048576.0;
-  RecordProperty("peak_private_mib", (int)mib);
-  printf("peak private %.0f MiB\n", mib);
-  EXPECT_LT(mib, 512) << "peak private " << mib << " MiB";
 }
 
 }  // namespace

@@ -138,6 +138,16 @@ RECT RectInParent(HWND window) {
   return r;
 }
 
+std::string Describe(const RECT &r) {
+  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" +
+         std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
+}
+
+bool Inside(const RECT &inner, const RECT &outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
 HWND WaitForFullScreenSaver(DWORD pid, DWORD timeout_ms) {
   HWND saver = nullptr;
   WaitUntil(

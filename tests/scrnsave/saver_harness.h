@@ -80,6 +80,10 @@ std::string ClassOf(HWND window);
 // The window's rectangle in its parent's client coordinates (screen
 // coordinates for a top-level window).
 RECT RectInParent(HWND window);
+// "(left, top)-(right, bottom)", for a failure's message.
+std::string Describe(const RECT &r);
+// Whether inner lies wholly within outer.
+bool Inside(const RECT &inner, const RECT &outer);
 
 // The saver window of a full-screen run of pid, once it has its scene
 // window (the run is then under way); none when timeout_ms passes first.

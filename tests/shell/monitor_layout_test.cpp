@@ -67,15 +67,8 @@ std::vector<RECT> ReportedMonitors() {
   return list;
 }
 
-std::string Describe(const RECT &r) {
-  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" +
-         std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
-}
-
-bool Inside(const RECT &inner, const RECT &outer) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
+using harness::Describe;
+using harness::Inside;
 
 // The saver window's scene windows, its direct children.
 std::vector<HWND> SceneWindows(HWND saver) {

@@ -239,9 +239,8 @@ int ExtractJpegToBmp(const char *data_path, const char *bmp_path, int32_t offset
   if ((uint64_t)((cinfo.image_width * 3 + 3) & ~3u) * cinfo.image_height >
       0xFFFFFFFFu - kBmpHeaderSize)
     ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
-  cinfo.scale_num = 1;
-  cinfo.scale_denom =
-      (unsigned)DecodeScaleDenominator(cinfo.image_width, cinfo.image_height, max_side);
+  cinfo.scale_num = (unsigned)DecodeScaleEighths(cinfo.image_width, cinfo.image_height, max_side);
+  cinfo.scale_denom = kDecodeScaleDenominator;
 
   BmpWriter *writer = CreateBmpWriter(&cinfo);
   writer->output_file = bmp;

@@ -14,7 +14,7 @@
 // data_path and writes the picture to bmp_path (an existing file is
 // overwritten). max_side is the largest texture side the picture may get:
 // the picture is decoded at the smallest of the library's scalings that
-// still gives it its texture side (DecodeScaleDenominator); 0 or below
+// still gives it its texture side (DecodeScaleEighths); 0 or below
 // decodes it at full size. Returns 1, or 0 when the data file cannot be opened, the
 // offset cannot be sought to, the BMP file cannot be created or the library
 // meets a fatal error, or a write to the BMP file fails (a full drive); both

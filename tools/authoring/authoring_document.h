@@ -19,7 +19,7 @@ namespace authoring {
 
 // A picture of the document.
 struct DocumentPicture {
-  std::string path;     // the photograph, or "the saver's file #N" opened from a saver
+  std::string path;     // the photograph, or "NAME.dat #N" for one opened from a saver
   std::string stream;   // as the saver stores it; empty when refused
   bool from_saver = false;  // a stored stream, kept as it is when made
   std::string refusal;  // why the maker refuses it, in the look inside's words

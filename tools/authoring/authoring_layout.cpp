@@ -17,7 +17,6 @@ struct Follow {
   int x, w, y, h;
 };
 constexpr int kThirds = 3;
-constexpr Follow kStays = {0, 0, 0, 0};
 constexpr Follow kAcross = {0, 3, 0, 0};           // the left column's width
 constexpr Follow kPictures = {0, 3, 0, 2};         // the picture list: two shares down
 constexpr Follow kUnderPictures = {0, 0, 2, 0};    // below it
@@ -40,15 +39,21 @@ struct ControlRow {
 constexpr DWORD kButton = WS_TABSTOP | BS_PUSHBUTTON;
 constexpr DWORD kCheck = WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kEdit = WS_TABSTOP | ES_AUTOHSCROLL;
-constexpr DWORD kNumber = kEdit;
 constexpr DWORD kUpDown = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_AUTOBUDDY |
                           UDS_NOTHOUSANDS;
 // The window owns the list's image list (the thumbnails) and frees it.
 constexpr DWORD kPictureListStyle =
     WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS;
 
-// Every control in tab order. An up-down control follows its edit box,
-// whose value it steps, and takes its place from it.
+// A row of this class is a number: its label, its edit box (the row's
+// identifier) and the up-down control that steps it, one after another in
+// tab order; the label takes the row's first 96 units, the box the rest.
+constexpr char kNumberBox[] = "number";
+constexpr int kNumberLabelWidth = 96, kNumberLabelGap = 4, kNumberLabelDrop = 2;
+constexpr int kLabelHeight = 18;
+
+// Every control in tab order; a new control is a row here and its
+// identifier in authoring_ids.h.
 constexpr ControlRow kControls[] = {
     {kNoId, WC_STATICA, "Pictures, up to six in face order (drop photographs here):", 0, 10, 8,
      400, 18, kAcross},
@@ -69,7 +74,7 @@ constexpr ControlRow kControls[] = {
     {kShuffle, WC_BUTTONA, "S&huffle the songs (otherwise in sorted order)", kCheck, 10, 576, 400,
      22, kUnderSongsAcross},
 
-    {kNoId, WC_STATICA, "&Folder to make the saver in:", 0, 420, 8, 270, 18, kRight},
+    {kNoId, WC_STATICA, "&Folder to make the saver in:", 0, 420, 8, 196, 18, kRight},
     {kFolder, WC_EDITA, "", kEdit, 420, 26, 196, 22, kRight},
     {kBrowse, WC_BUTTONA, "Bro&wse...", kButton, 620, 25, 70, 24, kRight},
     {kNoId, WC_STATICA, "Nam&e:", 0, 420, 58, 96, 18, kRight},
@@ -81,25 +86,13 @@ constexpr ControlRow kControls[] = {
     {kDescription, WC_EDITA, "", kEdit, 520, 158, 170, 22, kRight},
     {kNoId, WC_STATICA, "&Banner:", 0, 420, 188, 96, 18, kRight},
     {kBanner, WC_EDITA, "", kEdit, 520, 186, 170, 22, kRight},
-    {kNoId, WC_STATICA, "E&xtra copies:", 0, 420, 222, 96, 18, kRight},
-    {kCopies, WC_EDITA, "", kNumber, 520, 220, 70, 22, kRight},
-    {kNoId, UPDOWN_CLASSA, "", kUpDown, 0, 0, 0, 0, kStays},
-    {kNoId, WC_STATICA, "Distance:", 0, 420, 250, 96, 18, kRight},
-    {kDistance, WC_EDITA, "", kNumber, 520, 248, 70, 22, kRight},
-    {kNoId, UPDOWN_CLASSA, "", kUpDown, 0, 0, 0, 0, kStays},
+    {kCopies, kNumberBox, "E&xtra copies:", 0, 420, 220, 170, 22, kRight},
+    {kDistance, kNumberBox, "Distance:", 0, 420, 248, 170, 22, kRight},
     {kOrbit, WC_BUTTONA, "Main ob&ject orbits", kCheck, 420, 276, 270, 22, kRight},
-    {kNoId, WC_STATICA, "Orbit step:", 0, 420, 306, 96, 18, kRight},
-    {kOrbitStep, WC_EDITA, "", kNumber, 520, 304, 70, 22, kRight},
-    {kNoId, UPDOWN_CLASSA, "", kUpDown, 0, 0, 0, 0, kStays},
-    {kNoId, WC_STATICA, "Spin about X:", 0, 420, 334, 96, 18, kRight},
-    {kSpinX, WC_EDITA, "", kNumber, 520, 332, 70, 22, kRight},
-    {kNoId, UPDOWN_CLASSA, "", kUpDown, 0, 0, 0, 0, kStays},
-    {kNoId, WC_STATICA, "Spin about Y:", 0, 420, 362, 96, 18, kRight},
-    {kSpinY, WC_EDITA, "", kNumber, 520, 360, 70, 22, kRight},
-    {kNoId, UPDOWN_CLASSA, "", kUpDown, 0, 0, 0, 0, kStays},
-    {kNoId, WC_STATICA, "Spin about Z:", 0, 420, 390, 96, 18, kRight},
-    {kSpinZ, WC_EDITA, "", kNumber, 520, 388, 70, 22, kRight},
-    {kNoId, UPDOWN_CLASSA, "", kUpDown, 0, 0, 0, 0, kStays},
+    {kOrbitStep, kNumberBox, "Orbit step:", 0, 420, 304, 170, 22, kRight},
+    {kSpinX, kNumberBox, "Spin about X:", 0, 420, 332, 170, 22, kRight},
+    {kSpinY, kNumberBox, "Spin about Y:", 0, 420, 360, 170, 22, kRight},
+    {kSpinZ, kNumberBox, "Spin about Z:", 0, 420, 388, 170, 22, kRight},
     {kSlow, WC_BUTTONA, "Advance slowl&y (every 1200 ms, not 25)", kCheck, 420, 416, 270, 22,
      kRight},
     {kKeepMetadata, WC_BUTTONA, "&Keep the pictures' metadata (EXIF...)", kCheck, 420, 442, 270,
@@ -116,7 +109,18 @@ constexpr ControlRow kControls[] = {
     {kStatus, WC_STATICA, "", 0, 700, 376, 290, 230, kRightDown},
 };
 
-bool IsUpDown(const ControlRow &c) { return !strcmp(c.cls, UPDOWN_CLASSA); }
+bool IsNumber(const ControlRow &c) { return c.cls == kNumberBox; }
+
+// A window of a row at its place for the room beyond the opening size.
+struct Placed {
+  int x, y, w, h;
+};
+Placed PlaceOf(const ControlRow &c, int layout_dpi, int room_x, int room_y) {
+  return {AtDpi(c.x, layout_dpi) + room_x * c.follow.x / kThirds,
+          AtDpi(c.y, layout_dpi) + room_y * c.follow.y / kThirds,
+          AtDpi(c.w, layout_dpi) + room_x * c.follow.w / kThirds,
+          AtDpi(c.h, layout_dpi) + room_y * c.follow.h / kThirds};
+}
 
 SIZE WindowSizeOf(SIZE client, int layout_dpi) {
   RECT r = {0, 0, AtDpi(client.cx, layout_dpi), AtDpi(client.cy, layout_dpi)};
@@ -132,6 +136,7 @@ constexpr int kLowestLayoutDpi = 72;
 
 int LayoutDpi(int dpi, const RECT &work_area) {
   const int width = work_area.right - work_area.left, height = work_area.bottom - work_area.top;
+  if (width <= 0 || height <= 0) return dpi;  // no work area known: nothing to fit
   int d = dpi;
   for (; d > kLowestLayoutDpi; d--) {
     const SIZE smallest = SmallestWindowSize(d);
@@ -143,6 +148,7 @@ int LayoutDpi(int dpi, const RECT &work_area) {
 RECT OpeningWindowRect(int layout_dpi, const RECT &work_area) {
   const SIZE opening = WindowSizeOf(kOpeningClient, layout_dpi);
   const int width = work_area.right - work_area.left, height = work_area.bottom - work_area.top;
+  if (width <= 0 || height <= 0) return {0, 0, opening.cx, opening.cy};
   const int w = opening.cx < width ? opening.cx : width;
   const int h = opening.cy < height ? opening.cy : height;
   const int left = work_area.left + (width - w) / 2, top = work_area.top + (height - h) / 2;
@@ -166,12 +172,20 @@ HFONT MakeLayoutFont(int layout_dpi) {
 
 void CreateControls(HWND window, int layout_dpi, HFONT font) {
   const HINSTANCE instance = (HINSTANCE)GetWindowLongPtrA(window, GWLP_HINSTANCE);
+  const auto make = [window, instance](DWORD ex, const char *cls, const char *text, DWORD style,
+                                       int id) {
+    CreateWindowExA(ex, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window,
+                    (HMENU)(INT_PTR)id, instance, nullptr);
+  };
   for (const ControlRow &c : kControls) {
-    const DWORD ex = c.id == kPictureList || c.id == kSongList || !strcmp(c.cls, WC_EDITA)
-                         ? WS_EX_CLIENTEDGE
-                         : 0;
-    CreateWindowExA(ex, c.cls, c.text, WS_CHILD | WS_VISIBLE | c.style, 0, 0, 0, 0, window,
-                    (HMENU)(INT_PTR)c.id, instance, nullptr);
+    if (IsNumber(c)) {
+      make(0, WC_STATICA, c.text, 0, kNoId);
+      make(WS_EX_CLIENTEDGE, WC_EDITA, "", kEdit, c.id);
+      make(0, UPDOWN_CLASSA, "", kUpDown, kNoId);
+      continue;
+    }
+    const bool sunken = c.id == kPictureList || c.id == kSongList || !strcmp(c.cls, WC_EDITA);
+    make(sunken ? WS_EX_CLIENTEDGE : 0, c.cls, c.text, c.style, c.id);
   }
   LayOutControls(window, layout_dpi, font);
 }
@@ -188,32 +202,33 @@ void LayOutControls(HWND window, int layout_dpi, HFONT font) {
                           ? client.bottom
                           : AtDpi(kSmallestClient.cy, layout_dpi)) -
                      AtDpi(kOpeningClient.cy, layout_dpi);
-  HDWP moves = BeginDeferWindowPos((int)(sizeof kControls / sizeof kControls[0]));
+  std::vector<HWND> up_downs;
   HWND control = GetWindow(window, GW_CHILD);
-  for (const ControlRow &c : kControls) {
-    if (!control) break;
+  const auto place = [&control, font](int x, int y, int w, int h) {
+    if (!control) return;
     SendMessageA(control, WM_SETFONT, (WPARAM)font, FALSE);
-    if (!IsUpDown(c)) {
-      const int x = AtDpi(c.x, layout_dpi) + room_x * c.follow.x / kThirds;
-      const int y = AtDpi(c.y, layout_dpi) + room_y * c.follow.y / kThirds;
-      const int w = AtDpi(c.w, layout_dpi) + room_x * c.follow.w / kThirds;
-      const int h = AtDpi(c.h, layout_dpi) + room_y * c.follow.h / kThirds;
-      if (moves)
-        moves = DeferWindowPos(moves, control, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-      else
-        MoveWindow(control, x, y, w, h, FALSE);
-    }
+    MoveWindow(control, x, y, w, h, FALSE);
     control = GetWindow(control, GW_HWNDNEXT);
+  };
+  for (const ControlRow &c : kControls) {
+    const Placed p = PlaceOf(c, layout_dpi, room_x, room_y);
+    if (!IsNumber(c)) {
+      place(p.x, p.y, p.w, p.h);
+      continue;
+    }
+    const int label = AtDpi(kNumberLabelWidth, layout_dpi);
+    const int gap = AtDpi(kNumberLabelGap, layout_dpi);
+    place(p.x, p.y + AtDpi(kNumberLabelDrop, layout_dpi), label, AtDpi(kLabelHeight, layout_dpi));
+    place(p.x + label + gap, p.y, p.w - label - gap, p.h);
+    if (control) {
+      up_downs.push_back(control);
+      control = GetWindow(control, GW_HWNDNEXT);
+    }
   }
-  if (moves) EndDeferWindowPos(moves);
   // Each up-down control takes its place beside its edit box's new place
   // (and narrows the box by its own width).
-  control = GetWindow(window, GW_CHILD);
-  for (const ControlRow &c : kControls) {
-    if (!control) break;
-    if (IsUpDown(c)) SendMessageA(control, UDM_SETBUDDY, (WPARAM)GetWindow(control, GW_HWNDPREV), 0);
-    control = GetWindow(control, GW_HWNDNEXT);
-  }
+  for (HWND up_down : up_downs)
+    SendMessageA(up_down, UDM_SETBUDDY, (WPARAM)GetWindow(up_down, GW_HWNDPREV), 0);
   InvalidateRect(window, nullptr, TRUE);
 }
 

@@ -1,6 +1,7 @@
 // The authoring window's controls: one table row each (class, text, style,
 // place at 96 dots per inch and how the place follows the window's size),
-// made and laid out from the table at the layout's DPI.
+// made and laid out from the table at the layout's DPI. A number's row
+// gives its label, its edit box and the arrows that step it.
 //
 // The layout's DPI is the monitor's, unless the window's smallest size at
 // that DPI does not fit the monitor's work area: then it is the largest

@@ -32,15 +32,17 @@ constexpr UINT kPreviewDelay = 300;
 // rectangle the window should take there).
 constexpr UINT kDpiChanged = 0x02E0;
 
-// The controls that hold the document's choices.
-struct TextChoice {
+// The controls that hold the document's choices: edit boxes of texts,
+// check boxes of flags.
+template <typename Value>
+struct Choice {
   int id;
-  std::string AuthoringDocument::*field;
+  Value AuthoringDocument::*field;
   // The choice decides what the faces can cover, and with it each
   // picture's decode scale, which the look inside checks again.
   bool faces;
 };
-constexpr TextChoice kTextChoices[] = {
+constexpr Choice<std::string> kTextChoices[] = {
     {kFolder, &AuthoringDocument::folder, false},
     {kName, &AuthoringDocument::name, false},
     {kTitle, &AuthoringDocument::title, false},
@@ -53,12 +55,7 @@ constexpr TextChoice kTextChoices[] = {
     {kSpinY, &AuthoringDocument::spin_y, false},
     {kSpinZ, &AuthoringDocument::spin_z, false},
 };
-struct FlagChoice {
-  int id;
-  bool AuthoringDocument::*field;
-  bool faces;
-};
-constexpr FlagChoice kFlagChoices[] = {
+constexpr Choice<bool> kFlagChoices[] = {
     {kOrbit, &AuthoringDocument::orbit, true},
     {kSlow, &AuthoringDocument::slow, false},
     {kKeepMetadata, &AuthoringDocument::keep_metadata, false},
@@ -134,9 +131,9 @@ void ShowSongs(const AuthoringState &s, int selected) {
 // Puts the document's choices into the controls.
 void ShowChoices(AuthoringState &s) {
   s.ShowingChoices = true;
-  for (const TextChoice &c : kTextChoices)
+  for (const auto &c : kTextChoices)
     SetWindowTextA(Control(s, c.id), (s.Document.*c.field).c_str());
-  for (const FlagChoice &c : kFlagChoices)
+  for (const auto &c : kFlagChoices)
     SendMessageA(Control(s, c.id), BM_SETCHECK, s.Document.*c.field ? BST_CHECKED : BST_UNCHECKED,
                  0);
   s.ShowingChoices = false;
@@ -150,13 +147,13 @@ void ShowChoices(AuthoringState &s) {
 void ChoiceChanged(AuthoringState &s, int id) {
   if (s.ShowingChoices) return;
   bool faces = false, known = false;
-  for (const TextChoice &c : kTextChoices)
+  for (const auto &c : kTextChoices)
     if (c.id == id) {
       s.Document.*c.field = TextOf(Control(s, id));
       faces = c.faces;
       known = true;
     }
-  for (const FlagChoice &c : kFlagChoices)
+  for (const auto &c : kFlagChoices)
     if (c.id == id) {
       s.Document.*c.field = SendMessageA(Control(s, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
       faces = c.faces;
@@ -438,7 +435,7 @@ LRESULT OnCreate(AuthoringState &s) {
   CreateControls(s.Window, s.LayoutDpi, s.Font);
   s.Thumbnails = SetUpPictureList(Control(s, kPictureList), s.LayoutDpi, s.ThumbnailSide);
   // Each number's arrows step it through its range.
-  for (const TextChoice &c : kTextChoices)
+  for (const auto &c : kTextChoices)
     for (const NumberChoice &n : kNumberChoices)
       if (n.typed == c.field)
         SendMessageA(GetWindow(Control(s, c.id), GW_HWNDNEXT), UDM_SETRANGE32, n.range.lo,
@@ -473,6 +470,13 @@ LRESULT OnCommand(AuthoringState &s, int id, int code) {
   return 0;
 }
 
+LRESULT OnSize(AuthoringState &s, WPARAM how) {
+  if (how == SIZE_MINIMIZED) return 0;
+  LayOutControls(s.Window, s.LayoutDpi, s.Font);
+  FitNoteColumn(Control(s, kPictureList), s.LayoutDpi);
+  return 0;
+}
+
 LRESULT OnDpiChanged(AuthoringState &s, int dpi, const RECT &suggested) {
   const RECT work_area = WorkAreaOf(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST));
   TakeDpi(s, dpi, work_area);
@@ -486,7 +490,7 @@ LRESULT OnDpiChanged(AuthoringState &s, int dpi, const RECT &suggested) {
   r.bottom = std::max(r.bottom, r.top + (int)smallest.cy);
   SetWindowPos(s.Window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  LayOutControls(s.Window, s.LayoutDpi, s.Font);
+  OnSize(s, SIZE_RESTORED);
   return 0;
 }
 
@@ -533,9 +537,7 @@ LRESULT CALLBACK AuthoringWindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp
     case WM_CREATE: return OnCreate(*state);
     case WM_DROPFILES: return OnDropFiles(*state, (HDROP)wp);
     case WM_COMMAND: return OnCommand(*state, LOWORD(wp), HIWORD(wp));
-    case WM_SIZE:
-      if (wp != SIZE_MINIMIZED) LayOutControls(window, state->LayoutDpi, state->Font);
-      return 0;
+    case WM_SIZE: return OnSize(*state, wp);
     case WM_GETMINMAXINFO: {
       const SIZE smallest = SmallestWindowSize(state->LayoutDpi);
       ((MINMAXINFO *)lp)->ptMinTrackSize = {smallest.cx, smallest.cy};

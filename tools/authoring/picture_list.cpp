@@ -1,5 +1,6 @@
 #include "picture_list.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "authoring_ids.h"
@@ -26,6 +27,14 @@ HBITMAP ThumbnailBitmap(const ThumbnailPixels &t) {
   return bitmap;
 }
 
+// The list's columns and their widths at 96 dots per inch; the note's is
+// its least, as it takes the room of a wider list.
+constexpr struct {
+  const char *title;
+  int width;
+} kColumns[] = {{"Picture", 190}, {"Face", 70}, {"Note", 400}};
+static_assert(kFaceColumn == 1 && kNoteColumn == 2, "the columns in the identifiers' order");
+
 }  // namespace
 
 HIMAGELIST SetUpPictureList(HWND list, int layout_dpi, int thumbnail_side) {
@@ -33,18 +42,24 @@ HIMAGELIST SetUpPictureList(HWND list, int layout_dpi, int thumbnail_side) {
   HIMAGELIST thumbnails =
       ImageList_Create(thumbnail_side, thumbnail_side, ILC_COLOR24, content::kPictureSlots, 0);
   ListView_SetImageList(list, thumbnails, LVSIL_SMALL);
-  const struct {
-    const char *title;
-    int width;
-  } columns[] = {{"Picture", 190}, {"Face", 70}, {"Note", 400}};
-  for (int i = 0; i < (int)std::size(columns); i++) {
+  for (int i = 0; i < (int)std::size(kColumns); i++) {
     LVCOLUMNA column = {};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = (char *)columns[i].title;
-    column.cx = AtDpi(columns[i].width, layout_dpi);
+    column.pszText = (char *)kColumns[i].title;
+    column.cx = AtDpi(kColumns[i].width, layout_dpi);
     ListView_InsertColumn(list, i, &column);
   }
+  FitNoteColumn(list, layout_dpi);
   return thumbnails;
+}
+
+void FitNoteColumn(HWND list, int layout_dpi) {
+  RECT r;
+  GetClientRect(list, &r);
+  const int others = ListView_GetColumnWidth(list, 0) + ListView_GetColumnWidth(list, kFaceColumn);
+  ListView_SetColumnWidth(list, kNoteColumn,
+                          std::max(AtDpi(kColumns[kNoteColumn].width, layout_dpi),
+                                   (int)r.right - others));
 }
 
 int SelectedPicture(HWND list) { return ListView_GetNextItem(list, -1, LVNI_SELECTED); }

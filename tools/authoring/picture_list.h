@@ -15,6 +15,9 @@ namespace authoring {
 // thumbnails of side; returns the image list, which the caller frees.
 HIMAGELIST SetUpPictureList(HWND list, int layout_dpi, int thumbnail_side);
 
+// Widens the note column to the list's width beyond the other columns.
+void FitNoteColumn(HWND list, int layout_dpi);
+
 // Fills the list with the document's rows, keeping the selected row.
 void ShowPictureRows(HWND list, HIMAGELIST thumbnails, const AuthoringDocument &d);
 
