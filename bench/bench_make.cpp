@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "decoded_photo.h"
+#include "jpeg_reading.h"
 #include "make_saver.h"
 #include "saver_writer.h"
 
@@ -35,26 +34,38 @@ double Seconds(const std::function<void()> &work, int runs) {
   return times[times.size() / 2];
 }
 
-// The whole picture as RGB, top row first; empty when the library fails.
-std::vector<uint8_t> DecodeJpeg(const std::string &jpeg, int *width, int *height) {
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, (const unsigned char *)jpeg.data(), (unsigned long)jpeg.size());
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  *width = (int)cinfo.output_width;
-  *height = (int)cinfo.output_height;
-  std::vector<uint8_t> rgb((size_t)*width * *height * 3);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = &rgb[(size_t)cinfo.output_scanline * *width * 3];
-    jpeg_read_scanlines(&cinfo, &row, 1);
+// The whole picture as RGB, top row first, through the reading layer.
+struct Decoding {
+  std::vector<uint8_t> rgb;
+  int width = 0, height = 0;
+};
+
+int DecodeSteps(JpegDecoder *d, void *context) {
+  Decoding *out = (Decoding *)context;
+  jpeg_read_header(&d->cinfo, TRUE);
+  JSAMPARRAY samples = ChooseBgrOutput(&d->cinfo);
+  jpeg_start_decompress(&d->cinfo);
+  out->width = (int)d->cinfo.output_width;
+  out->height = (int)d->cinfo.output_height;
+  out->rgb.resize((size_t)out->width * out->height * 3);
+  while (d->cinfo.output_scanline < d->cinfo.output_height) {
+    uint8_t *row = &out->rgb[(size_t)d->cinfo.output_scanline * out->width * 3];
+    ReadBgrRow(&d->cinfo, samples, row);
+    for (int x = 0; x < out->width; x++) std::swap(row[x * 3], row[x * 3 + 2]);
   }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return rgb;
+  jpeg_finish_decompress(&d->cinfo);
+  return 1;
+}
+
+std::vector<uint8_t> DecodeJpegRgb(const std::string &jpeg, int *width, int *height) {
+  Decoding out;
+  JpegDecoder d = {};
+  OpenJpegMemory(&d, jpeg.data(), jpeg.size());
+  if (DecodeJpeg(&d, DecodeSteps, &out) != 1) out = Decoding();
+  CloseJpegDecoder(&d);
+  *width = out.width;
+  *height = out.height;
+  return out.rgb;
 }
 
 }  // namespace
@@ -92,7 +103,7 @@ int main(int argc, char **argv) {
   const double jpeg_decode = Seconds([&] {
     for (const std::string &p : jpeg_bytes) {
       int w, h;
-      DecodeJpeg(p, &w, &h);
+      DecodeJpegRgb(p, &w, &h);
     }
   }, runs);
   const double heic_decode = Seconds([&] {
@@ -113,7 +124,7 @@ int main(int argc, char **argv) {
     maker::ReadHeic(p, false, &d, &refusal);
     maker::StorePhoto(p, false, &stream, &refusal);
     int w = 0, h = 0;
-    const std::vector<uint8_t> rgb = DecodeJpeg(stream, &w, &h);
+    const std::vector<uint8_t> rgb = DecodeJpegRgb(stream, &w, &h);
     if (w != d.width || h != d.height || d.bits != 8) continue;
     for (size_t i = 0; i < (size_t)w * h; i++)
       for (int c = 0; c < 3; c++) {

@@ -1,15 +1,14 @@
 // Any bytes as a photograph of one kind (PHOTO_KIND: HEIC, PNG or WebP)
 // through the maker's whole conversion, from reading it to the JPEG it
 // writes, with and without its metadata kept (the first input byte chooses).
-// A conversion that succeeds must give one JPEG stream the JPEG library
-// reads back, of sides within the readers' bound; one that fails must say
-// why and give nothing.
+// A conversion that succeeds must give one JPEG stream the reading layer
+// decodes back whole, within the readers' bound of pixels and of 8192 a
+// side; one that fails must say why and give nothing.
 //
 // Decoding costs time in proportion to the picture's size, which the
 // fuzzer soon learns to raise: a picture claiming more than kMaxPixels goes
 // no further, told by the same libraries' own header readers. Every
 // decoding path is reached by small pictures as well as by large ones.
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +16,12 @@
 #include <memory>
 #include <string>
 
-#include <jpeglib.h>
 #include <libheif/heif.h>
 #include <png.h>
 #include <webp/demux.h>
 
 #include "decoded_photo.h"
+#include "jpeg_reading.h"
 #include "photo_conversion.h"
 
 namespace {
@@ -59,34 +58,27 @@ bool Small(const uint8_t *data, size_t size) {
   return small;
 }
 
-struct ReadBack {
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr err;
-  jmp_buf resume;
-};
-void ReadBackError(j_common_ptr cinfo) { longjmp(((ReadBack *)cinfo->client_data)->resume, 1); }
-
-// The JPEG library reads the whole stream back; returns its pixel count.
-uint64_t PixelsOf(const std::string &jpeg) {
-  std::unique_ptr<ReadBack> r(new ReadBack);
-  r->cinfo.err = jpeg_std_error(&r->err);
-  r->err.error_exit = ReadBackError;
-  r->cinfo.client_data = r.get();
-  if (setjmp(r->resume)) {
-    jpeg_destroy_decompress(&r->cinfo);
+// The reading layer decodes the whole stream back, as the saver reads it.
+int ReadBackSteps(JpegDecoder *d, void *context) {
+  jpeg_read_header(&d->cinfo, TRUE);
+  JSAMPARRAY samples = ChooseBgrOutput(&d->cinfo);
+  jpeg_start_decompress(&d->cinfo);
+  unsigned char *row = (unsigned char *)context;
+  if ((uint64_t)d->cinfo.output_width * d->cinfo.output_height > maker::kMaxDecodedPixels ||
+      d->cinfo.output_width > 8192)
     return 0;
-  }
-  jpeg_create_decompress(&r->cinfo);
-  jpeg_mem_src(&r->cinfo, (const unsigned char *)jpeg.data(), (unsigned long)jpeg.size());
-  jpeg_read_header(&r->cinfo, TRUE);
-  jpeg_start_decompress(&r->cinfo);
-  std::unique_ptr<JSAMPLE[]> row(new JSAMPLE[(size_t)r->cinfo.output_width * r->cinfo.output_components]);
-  JSAMPROW rows[1] = {row.get()};
-  while (r->cinfo.output_scanline < r->cinfo.output_height) jpeg_read_scanlines(&r->cinfo, rows, 1);
-  const uint64_t pixels = (uint64_t)r->cinfo.output_width * r->cinfo.output_height;
-  jpeg_finish_decompress(&r->cinfo);
-  jpeg_destroy_decompress(&r->cinfo);
-  return pixels;
+  while (d->cinfo.output_scanline < d->cinfo.output_height) ReadBgrRow(&d->cinfo, samples, row);
+  jpeg_finish_decompress(&d->cinfo);
+  return 1;
+}
+
+bool ReadsBack(const std::string &jpeg) {
+  static unsigned char row[8192 * 3];
+  JpegDecoder d = {};
+  OpenJpegMemory(&d, jpeg.data(), jpeg.size());
+  const int done = DecodeJpeg(&d, ReadBackSteps, row);
+  CloseJpegDecoder(&d);
+  return done == 1;
 }
 
 }  // namespace
@@ -97,8 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string photo((const char *)data + 1, size - 1);
   std::string jpeg, refusal;
   if (maker::ConvertPhotoToJpeg(photo, maker::PhotoKind::PHOTO_KIND, keep, &jpeg, &refusal)) {
-    const uint64_t pixels = PixelsOf(jpeg);
-    if (pixels == 0 || pixels > maker::kMaxDecodedPixels) abort();
+    if (!ReadsBack(jpeg)) abort();
   } else if (refusal.empty() || !jpeg.empty()) {
     abort();
   }

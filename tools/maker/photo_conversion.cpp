@@ -1,17 +1,16 @@
 #include "photo_conversion.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include <jpeglib.h>
 #include <lcms2.h>
 
 #include "decoded_photo.h"
 #include "exif_orientation.h"
+#include "jpeg_reading.h"
 
 namespace maker {
 
@@ -133,31 +132,24 @@ std::vector<uint8_t> Upright(std::vector<uint8_t> rgb, int orientation, int *wid
   return out;
 }
 
-// Step 6: the JPEG library reports a fatal error through longjmp, so this
-// frame holds plain records only.
+// Step 6, in the reading layer's error frame (its errors serve a
+// compressor too), on the plain record of one Encoding.
 struct Encoding {
   jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  jmp_buf resume;
-  unsigned char *out = nullptr;
-  unsigned long out_size = 0;
+  JpegErrors errors;
+  const uint8_t *rgb;
+  int width, height;
+  const std::string *exif;
+  unsigned char *out;  // the library's memory destination: freed by the caller
+  unsigned long out_size;
 };
 
-void EncodingError(j_common_ptr cinfo) { longjmp(((Encoding *)cinfo->client_data)->resume, 1); }
-
-int Encode(Encoding *e, const uint8_t *rgb, int width, int height, const std::string &exif) {
-  memset(&e->cinfo, 0, sizeof e->cinfo);
-  e->cinfo.err = jpeg_std_error(&e->err);
-  e->err.error_exit = EncodingError;
-  e->cinfo.client_data = e;
-  if (setjmp(e->resume)) {
-    jpeg_destroy_compress(&e->cinfo);
-    return 0;
-  }
+int EncodeSteps(void *context) {
+  Encoding *e = (Encoding *)context;
   jpeg_create_compress(&e->cinfo);
   jpeg_mem_dest(&e->cinfo, &e->out, &e->out_size);
-  e->cinfo.image_width = (JDIMENSION)width;
-  e->cinfo.image_height = (JDIMENSION)height;
+  e->cinfo.image_width = (JDIMENSION)e->width;
+  e->cinfo.image_height = (JDIMENSION)e->height;
   e->cinfo.input_components = 3;
   e->cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&e->cinfo);
@@ -166,15 +158,15 @@ int Encode(Encoding *e, const uint8_t *rgb, int width, int height, const std::st
   e->cinfo.optimize_coding = TRUE;
   e->cinfo.dct_method = JDCT_ISLOW;
   jpeg_start_compress(&e->cinfo, TRUE);
-  if (!exif.empty() && exif.size() <= 65533)
-    jpeg_write_marker(&e->cinfo, JPEG_APP0 + 1, (const JOCTET *)exif.data(), (unsigned)exif.size());
-  const size_t row = (size_t)width * 3;
+  if (!e->exif->empty() && e->exif->size() <= 65533)
+    jpeg_write_marker(&e->cinfo, JPEG_APP0 + 1, (const JOCTET *)e->exif->data(),
+                      (unsigned)e->exif->size());
+  const size_t row = (size_t)e->width * 3;
   while (e->cinfo.next_scanline < e->cinfo.image_height) {
-    JSAMPROW line = (JSAMPROW)(rgb + e->cinfo.next_scanline * row);
+    JSAMPROW line = (JSAMPROW)(e->rgb + e->cinfo.next_scanline * row);
     jpeg_write_scanlines(&e->cinfo, &line, 1);
   }
   jpeg_finish_compress(&e->cinfo);
-  jpeg_destroy_compress(&e->cinfo);
   return 1;
 }
 
@@ -197,11 +189,18 @@ int Convert(const std::string &bytes, PhotoKind kind, bool keep_metadata, std::s
   std::vector<uint8_t> rgb = Upright(OverBlack(&photo), photo.orientation, &width, &height);
   std::string exif = photo.exif;
   if (!exif.empty()) MarkExifUpright((unsigned char *)&exif[0], exif.size());
-  std::unique_ptr<Encoding> e(new Encoding);
-  const int done = Encode(e.get(), rgb.data(), width, height, exif);
+  // Zeroed, so that a compressor the steps never created destroys nothing.
+  std::unique_ptr<Encoding> e(new Encoding());
+  e->rgb = rgb.data();
+  e->width = width;
+  e->height = height;
+  e->exif = &exif;
+  e->cinfo.err = UseJpegErrors(&e->errors);
+  const int done = RunJpegSteps(&e->errors, EncodeSteps, e.get()) == 1;
+  jpeg_destroy_compress(&e->cinfo);
   if (done) jpeg->assign((const char *)e->out, e->out_size);
   free(e->out);
-  if (!done) *refusal = "cannot be converted into a JPEG";
+  if (!done) *refusal = std::string("cannot be converted into a JPEG: ") + e->errors.message;
   return done;
 }
 
