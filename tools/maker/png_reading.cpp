@@ -43,7 +43,9 @@ int Read(PngReading *r, bool keep_exif, DecodedPhoto *photo, std::string *refusa
   if (setjmp(png_jmpbuf(r->png))) return 0;
   png_set_read_fn(r->png, r, ReadBytes);
   png_set_user_limits(r->png, 1000000, 1000000);
-  png_set_chunk_malloc_max(r->png, 64u << 20);
+  // No ancillary chunk of a photograph (a profile, EXIF, text) needs more;
+  // a compressed one that unpacks to more is refused, not held.
+  png_set_chunk_malloc_max(r->png, 8u << 20);
   png_read_info(r->png, r->info);
   const png_uint_32 width = png_get_image_width(r->png, r->info);
   const png_uint_32 height = png_get_image_height(r->png, r->info);
