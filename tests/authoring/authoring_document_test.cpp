@@ -17,6 +17,7 @@
 #include "jpeg_fixture.h"
 #include "make_saver.h"
 #include "maker_options.h"
+#include "photo_fixture.h"
 #include "saver_writer.h"
 #include "thumbnail.h"
 
@@ -382,3 +383,40 @@ TEST(AuthoringDocument, ReadsASaverBackWithItsSongsInTheOrderTheyPlay) {
 }
 
 }  // namespace
+
+// Photographs of the other kinds are stored as makesaver stores them, and
+// their thumbnails show them upright: each is the thumbnail of the
+// independent decode of the photograph (make-photo-fixtures), upright, in
+// the same layout on the square. A broken one is refused in the words of
+// its conversion, which name its kind.
+TEST(AuthoringDocument, PhotographsOfEveryKindShowUprightInTheirThumbnails) {
+  const std::string folder = PHOTO_FIXTURES;
+  const content::SceneSettings settings = maker::DefaultRequest().content.settings;
+  constexpr int kSide = 48;
+  const struct {
+    const char *file, *reference;
+  } kPhotos[] = {{"png-turned.png", "png-turned.ppm"},
+                 {"png-alpha16.png", "png-alpha16.ppm"},
+                 {"webp-turned.webp", "webp-turned.ppm"},
+                 {"heic-turned.heic", "heic-turned.ppm"},
+                 {"heic-alpha.heic", "heic-alpha.ppm"}};
+  for (const auto &k : kPhotos) {
+    SCOPED_TRACE(k.file);
+    const DocumentPicture p = StorePicture({folder + "/" + k.file, ""}, kSide, settings);
+    ASSERT_EQ(p.refusal, "");
+    ASSERT_EQ(p.thumbnail.side, kSide);
+    const fixture::Decoded upright = fixture::ReadPpm(folder + "/" + k.reference);
+    ASSERT_TRUE(upright.ok);
+    const ThumbnailPixels expected = DecodeThumbnail(
+        fixture::EncodeJpeg(upright.width, upright.height, [&](int x, int y) { return upright.At(x, y); },
+                            {}),
+        kSide);
+    double difference = 0;
+    for (size_t i = 0; i < expected.bgr.size(); i++)
+      difference += std::abs((int)p.thumbnail.bgr[i] - (int)expected.bgr[i]);
+    EXPECT_LT(difference / (double)expected.bgr.size(), 4.0);
+  }
+  const DocumentPicture cut = StorePicture({folder + "/broken-cut.heic", ""}, kSide, settings);
+  EXPECT_NE(cut.refusal.find("cannot be read as an HEIC"), std::string::npos) << cut.refusal;
+  EXPECT_EQ(cut.thumbnail.side, 0);
+}

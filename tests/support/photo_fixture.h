@@ -37,6 +37,9 @@ struct Decoded {
   }
 };
 Decoded DecodeJpeg(const std::string &jpeg);
+// A binary PPM file of 8 bits (P6), as ImageMagick and dwebp write them;
+// not ok when it cannot be read or is of another kind.
+Decoded ReadPpm(const std::string &path);
 
 // The start of the stream a content file's slot names, to the file's end
 // (the decoder stops at its EOI); empty when the slot names none.

@@ -23,26 +23,6 @@ std::string Fixture(const std::string &name) {
   return std::string(PHOTO_FIXTURES) + maker_test::kSeparator + name;
 }
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-};
-
-// A binary PPM of 8 bits (P6), as ImageMagick and dwebp write them.
-Picture ReadPpm(const std::string &path) {
-  Picture p;
-  std::string bytes;
-  if (!writer::ReadFileBytes(path, &bytes)) return p;
-  int maxval = 0, used = 0;
-  if (sscanf(bytes.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &maxval, &used) != 3 ||
-      maxval != 255)
-    return Picture();
-  const size_t size = (size_t)p.width * p.height * 3;
-  if (bytes.size() < used + 1 + size) return Picture();
-  p.rgb.assign(bytes.begin() + used + 1, bytes.begin() + used + 1 + size);
-  return p;
-}
-
 double Psnr(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
   double sum = 0;
   for (size_t i = 0; i < a.size(); i++) sum += (double)(a[i] - b[i]) * (a[i] - b[i]);
@@ -118,8 +98,8 @@ TEST(PhotoFormats, StoredUprightInSrgbAndCloseToAnIndependentDecode) {
   Scratch dir("photo-formats");
   for (const PhotoCase &c : kPhotoCases) {
     SCOPED_TRACE(c.file);
-    const Picture reference = ReadPpm(Fixture(c.reference));
-    ASSERT_GT(reference.width, 0) << "no reference decode " << c.reference;
+    const fixture::Decoded reference = fixture::ReadPpm(Fixture(c.reference));
+    ASSERT_TRUE(reference.ok) << "no reference decode " << c.reference;
     const std::string out = dir / "saver.dat";
     const maker_test::Result run = maker_test::RunMaker({"--out", out, "--picture", Fixture(c.file)});
     ASSERT_EQ(run.status, 0) << run.output;
