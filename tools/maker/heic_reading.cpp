@@ -3,6 +3,7 @@
 // decodes), with its colour profile or colour box.
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include <libheif/heif.h>
 
@@ -88,6 +89,8 @@ int ReadHeic(const std::string &bytes, bool keep_exif, DecodedPhoto *photo, std:
     *refusal = "cannot be read: out of memory";
     return 0;
   }
+  // libheif's own bound on the sides it accepts (of a grid's tiles too).
+  heif_context_set_maximum_image_size_limit(context.get(), 8192);
   heif_error e = heif_context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(), nullptr);
   if (e.code != heif_error_Ok) {
     const bool no_primary = e.subcode == heif_suberror_No_meta_box || e.subcode == heif_suberror_No_pitm_box;
@@ -121,9 +124,16 @@ int ReadHeic(const std::string &bytes, bool keep_exif, DecodedPhoto *photo, std:
   int stride = 0;
   const uint8_t *plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
   const size_t row_bytes = (size_t)width * (deep ? 8 : 4);
-  if (!plane || width <= 0 || height <= 0 || (uint64_t)width * height > kMaxDecodedPixels ||
-      stride < 0 || (size_t)stride < row_bytes) {
+  if (!plane || stride < 0 || (size_t)stride < row_bytes) {
     *refusal = "cannot be read as an HEIC: its decoded picture is malformed";
+    return 0;
+  }
+  // The coded picture may claim other sides than the file states, which
+  // the size bound above was checked against: such a file is refused.
+  if (width != w || height != h) {
+    *refusal = "cannot be read as an HEIC: its coded picture is " + std::to_string(width) + " x " +
+               std::to_string(height) + " pixels, not the " + std::to_string(w) + " x " +
+               std::to_string(h) + " it states";
     return 0;
   }
   photo->width = width;
