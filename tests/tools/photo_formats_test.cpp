@@ -89,6 +89,7 @@ constexpr PhotoCase kPhotoCases[] = {
     {"heic-plain.heic", "heic-plain.ppm", false, 40},
     {"heic-turned.heic", "heic-turned.ppm", false, 40},
     {"heic-alpha.heic", "heic-alpha.ppm", false, 40},
+    {"heic-10bit.heic", "heic-10bit.ppm", false, 40},
     {"heic-display-p3.heic", "heic-display-p3.ppm", true, 40},
     {"png-display-p3.png", "png-display-p3.ppm", true, 40},
     {"webp-display-p3.webp", "webp-display-p3.ppm", true, 40},
