@@ -123,10 +123,11 @@ TEST(PhotoFormats, StoredUprightInSrgbAndCloseToAnIndependentDecode) {
   }
 }
 
-// Kept metadata: a turned photograph's EXIF goes along and says upright.
+// Kept metadata: a turned photograph's EXIF goes along and says upright, an
+// HEIC's too, whose own rotation turned it while its EXIF still said 6.
 TEST(PhotoFormats, KeptExifOfATurnedPhotographSaysUpright) {
   Scratch dir("photo-formats-exif");
-  for (const char *file : {"png-turned.png", "webp-turned.webp"}) {
+  for (const char *file : {"png-turned.png", "webp-turned.webp", "heic-turned.heic"}) {
     SCOPED_TRACE(file);
     const std::string out = dir / "saver.dat";
     for (const bool keep : {false, true}) {
