@@ -1,9 +1,9 @@
 // The making of a saver's pictures from photographs of two kinds, natively:
 // six JPEGs and six HEICs of the same scenes, each stored as makesaver
-// stores it (StorePhoto), against each kind's decoder alone (the JPEG
+// stores it by default (StorePhoto, a fill square), against each kind's decoder alone (the JPEG
 // library's full decode; libheif with libde265 through the maker's reader),
-// and for the converted kind the stored size and its PSNR against the
-// HEIC's own decode. Prints one table; the median of RUNS runs.
+// and for the converted kind the stored size (of the square) and, stored
+// whole, its PSNR against the HEIC's own decode. Prints one table; the median of RUNS runs.
 //
 //   bench_make RUNS JPEG... -- HEIC...
 #include <algorithm>
@@ -90,7 +90,7 @@ int main(int argc, char **argv) {
     *stored = 0;
     for (const std::string &p : photos) {
       std::string stream, refusal;
-      if (!maker::StorePhoto(p, false, &stream, &refusal)) {
+      if (!maker::StorePhoto(p, false, maker::PictureSquare(), &stream, &refusal)) {
         fprintf(stderr, "bench_make: %s\n", refusal.c_str());
         exit(1);
       }
@@ -122,7 +122,9 @@ int main(int argc, char **argv) {
     maker::DecodedPhoto d;
     std::string refusal, stream;
     maker::ReadHeic(p, false, &d, &refusal);
-    maker::StorePhoto(p, false, &stream, &refusal);
+    maker::PictureSquare whole;  // the whole picture, to set against the decode
+    whole.fit = maker::SquareFit::kStretch;
+    maker::StorePhoto(p, false, whole, &stream, &refusal);
     int w = 0, h = 0;
     const std::vector<uint8_t> rgb = DecodeJpegRgb(stream, &w, &h);
     if (w != d.width || h != d.height || d.bits != 8) continue;

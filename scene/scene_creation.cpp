@@ -1,10 +1,10 @@
 #include "scene_creation.h"
 
 #include <GL/gl.h>
+#include <process.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "geometry.h"
 #include "jpeg_size.h"
@@ -67,12 +67,21 @@ void ChooseSlotSides(SceneCreation *c) {
   c->slot_sides = sides;
 }
 
-// Starts decoding every picture of the table. The scale a picture needs
-// depends on the side the windows' faces can use, not on the context, so
-// the pictures decode while the songs start and the context is made. In a
-// group the largest bound among its windows counts, so that every
-// monitor's scene gets the side its own size asks for; only the first
-// window decodes, the later ones take its texture images.
+// Starts decoding every picture of the table.
+void StartDecoding(SceneCreation *c) {
+  c->decodes = true;
+  ChooseSlotSides(c);
+  StartPictureDecoding(&c->decoding, c->scene->SaverDataPath, c->content.jpeg_offsets,
+                       content::PictureSlotsUsed(c->scene->SceneSettings.PictureCount),
+                       c->slot_sides, PictureDecodingBudget());
+}
+
+// The side bound, and the decoding of the first window. The scale a
+// picture needs depends on the side the windows' faces can use, not on the
+// context, so the pictures decode while the songs start and the context is
+// made. In a group the largest bound among its windows counts, so that
+// every monitor's scene gets the side its own size asks for; only the
+// first window decodes, the later ones share its texture objects.
 int StartPicturesStage(SceneCreation *c) {
   const content::SceneSettings &settings = c->scene->SceneSettings;
   RECT client;
@@ -83,11 +92,7 @@ int StartPicturesStage(SceneCreation *c) {
     const int32_t other = TextureSideBound(settings, size.cx, size.cy);
     if (other > c->side_bound) c->side_bound = other;
   }
-  if (!c->first) return 1;
-  ChooseSlotSides(c);
-  StartPictureDecoding(&c->decoding, c->scene->SaverDataPath, c->content.jpeg_offsets,
-                       content::PictureSlotsUsed(settings.PictureCount), c->slot_sides,
-                       PictureDecodingBudget());
+  if (c->first) StartDecoding(c);
   return 1;
 }
 
@@ -103,7 +108,7 @@ int StartSongStage(SceneCreation *c) {
 // empty.
 int LoadPicturesStage(SceneCreation *c) {
   std::array<HGLOBAL, content::kPictureSlots> pictures = {};
-  if (c->first && c->max_side > 0) CollectDecodedPictures(&c->decoding, &pictures);
+  if (c->decodes && c->max_side > 0) CollectDecodedPictures(&c->decoding, &pictures);
   EndPictureDecoding(&c->decoding);
   for (size_t i = 0; i < pictures.size(); i++) c->scene->PictureSlots[i].picture = pictures[i];
   _lclose(c->file);
@@ -125,8 +130,11 @@ int MakeContextStage(SceneCreation *c) {
   ChooseScenePixelFormat(c->dc);
   scene->ScenePalette = CreateScenePalette(c->dc);
   scene->SceneContext = wglCreateContext(c->dc);
-  if (!c->first && scene->SceneContext)
+  if (!c->first && scene->SceneContext) {
     scene->SharesTextures = wglShareLists(c->group->FirstContext, scene->SceneContext);
+    // Refused: this window makes textures of its own, from the pictures.
+    if (!scene->SharesTextures) StartDecoding(c);
+  }
   if (scene->ScenePalette) {
     SelectPalette(c->dc, scene->ScenePalette, FALSE);
     RealizePalette(c->dc);
@@ -139,54 +147,95 @@ int MakeContextStage(SceneCreation *c) {
   return 1;
 }
 
-// Each picture averaged into its texture image, one after another on the
-// creation's thread (no GDI is involved); the picture is freed as it goes.
-// A slot whose image cannot be made counts as empty from here on.
-int StretchStage(SceneCreation *c) {
+// Runs each(c, slot) for every slot has_work(c, slot) names, each slot on
+// a thread of its own (the creation's thread takes the first), and waits
+// for all of them: every slot's work touches that slot's picture and image
+// alone. A thread that cannot be started leaves its slot to the creation's
+// thread.
+struct SlotWork {
+  SceneCreation *c;
+  void (*each)(SceneCreation *c, int slot);
+  int slot;
+};
+
+unsigned __stdcall SlotWorker(void *work) {
+  const SlotWork *w = (const SlotWork *)work;
+  w->each(w->c, w->slot);
+  return 0;
+}
+
+void ForEachSlot(SceneCreation *c, bool (*has_work)(const SceneCreation *c, int slot),
+                 void (*each)(SceneCreation *c, int slot)) {
+  std::array<SlotWork, content::kPictureSlots> work = {};
+  std::array<HANDLE, content::kPictureSlots> threads = {};
+  int started = 0, first = -1;
   for (int i = 0; i < content::kPictureSlots; i++) {
-    PictureSlot &slot = c->scene->PictureSlots[i];
-    if (!slot.picture) continue;
-    const int32_t side = c->slot_sides[i] < c->max_side ? c->slot_sides[i] : c->max_side;
-    c->images[i] = MakeTexture(side, &slot.picture);
-    slot.side = c->images[i].side;
+    if (!has_work(c, i)) continue;
+    work[i] = {c, each, i};
+    if (first < 0) {
+      first = i;
+      continue;
+    }
+    threads[started] = (HANDLE)_beginthreadex(nullptr, 0, SlotWorker, &work[i], 0, nullptr);
+    if (threads[started])
+      started++;
+    else
+      each(c, i);
   }
+  if (first >= 0) each(c, first);
+  if (started) WaitForMultipleObjects((DWORD)started, threads.data(), TRUE, INFINITE);
+  for (int t = 0; t < started; t++) CloseHandle(threads[t]);
+}
+
+bool HasPicture(const SceneCreation *c, int slot) { return c->scene->PictureSlots[slot].picture; }
+bool HasImage(const SceneCreation *c, int slot) { return c->images[slot].side != 0; }
+
+// A picture averaged into its texture image (no GDI is involved, so any
+// thread may) and freed; a slot whose image cannot be made counts as empty
+// from here on.
+void StretchSlot(SceneCreation *c, int slot) {
+  PictureSlot &s = c->scene->PictureSlots[slot];
+  const int32_t side = c->slot_sides[slot] < c->max_side ? c->slot_sides[slot] : c->max_side;
+  c->images[slot] = MakeTexture(side, &s.picture);
+  s.side = c->images[slot].side;
+}
+
+void LevelsOfSlot(SceneCreation *c, int slot) { BuildTextureLevels(&c->images[slot]); }
+
+// The pictures averaged into their images side by side.
+int StretchStage(SceneCreation *c) {
+  ForEachSlot(c, HasPicture, StretchSlot);
   return 1;
 }
 
 // The smaller levels of every image, for the faces drawn smaller than it.
 int LevelsStage(SceneCreation *c) {
-  for (TextureImage &image : c->images)
-    if (image.side) BuildTextureLevels(&image);
+  ForEachSlot(c, HasImage, LevelsOfSlot);
   return 1;
 }
 
 // Each image into a texture object of its own, released as soon as it is
-// uploaded. The first window of a group of several hands its images to
-// the group instead, so that a later window that cannot share uploads the
-// same images; a later window that shares takes the first one's texture
-// objects and uploads nothing.
+// uploaded; the first window of a group gives the group the objects and
+// their sides. A later window that shares takes the first one's objects.
+// Without a context a window has neither.
 int UploadStage(SceneCreation *c) {
   SceneState *scene = c->scene;
   SceneGroup *group = c->group;
   glEnable(GL_TEXTURE_2D);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const int used = content::PictureSlotsUsed(scene->SceneSettings.PictureCount);
-  if (!c->first) {
-    for (int i = 0; i < used; i++) {
-      PictureSlot &slot = scene->PictureSlots[i];
-      slot.side = group->Images[i].side;
-      slot.texture = scene->SharesTextures ? group->Textures[i] : UploadTextureImage(group->Images[i]);
-    }
-    return 1;
-  }
-  const bool keeps_images = group && group->ScenesCreated + 1 < group->SceneCount;
   for (int i = 0; i < used; i++) {
-    scene->PictureSlots[i].texture = UploadTextureImage(c->images[i]);
-    if (keeps_images) {
-      group->Images[i] = std::move(c->images[i]);
-      group->Textures[i] = scene->PictureSlots[i].texture;
+    PictureSlot &slot = scene->PictureSlots[i];
+    if (!c->decodes) {  // shares them, or has no context to make any
+      if (scene->SharesTextures) slot.side = group->Sides[i], slot.texture = group->Textures[i];
+      continue;
     }
+    slot.texture = UploadTextureImage(c->images[i]);
     c->images[i] = TextureImage{};
+    if (c->first && group) {
+      group->Sides[i] = slot.side;
+      group->Textures[i] = slot.texture;
+    }
   }
   return 1;
 }
@@ -207,13 +256,6 @@ int TimerStage(SceneCreation *c) {
   const UINT tick = (UINT)scene::TickPeriodMs(c->scene->SceneSettings.SlowTimer);
   c->scene->SceneTimer = SetTimer(c->window, kSceneTimerId, tick, nullptr);
   return 1;
-}
-
-// The last window of the set is made, refused or destroyed: no one needs
-// the images any more.
-void CountSceneCreated(SceneGroup *group) {
-  if (++group->ScenesCreated < group->SceneCount) return;
-  group->Images = {};
 }
 
 }  // namespace
@@ -253,7 +295,7 @@ LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group, SceneStag
   }
   if (group) {
     if (creation.first && going && scene->SceneContext) group->FirstContext = scene->SceneContext;
-    CountSceneCreated(group);
+    group->ScenesCreated++;
   }
   return going ? 0 : -1;
 }

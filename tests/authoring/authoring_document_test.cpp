@@ -15,6 +15,7 @@
 #include "authoring_document.h"
 #include "jpeg_extract.h"
 #include "jpeg_fixture.h"
+#include "photo_fixture.h"
 #include "make_saver.h"
 #include "maker_options.h"
 #include "photo_fixture.h"
@@ -283,12 +284,13 @@ TEST(AuthoringDocument, StoresAPictureWithItsThumbnailOrMarksItsRefusal) {
   content::SceneSettings settings = maker::DefaultRequest().content.settings;
   settings.PictureCount = 1;
 
-  const DocumentPicture good = StorePicture({photo.path(), ""}, 16, settings);
+  const DocumentPicture good = StorePicture({photo.path(), "", {}}, 16, settings);
   EXPECT_EQ(good.refusal, "");
   EXPECT_TRUE(writer::IsDecodableJpeg(good.stream));
   EXPECT_FALSE(good.from_saver);
   ASSERT_EQ(good.thumbnail.side, 16);
-  // A 2:1 picture fills the middle half of the square; grey above and below.
+  // A 2:1 picture fills the middle half of the square; grey above and below
+  // (the square the face shows, cut from its middle, is framed).
   const auto pixel = [&good](int x, int y) {
     return &good.thumbnail.bgr[(size_t)y * ThumbnailPixels::RowBytes(16) + x * 3];
   };
@@ -307,17 +309,21 @@ TEST(AuthoringDocument, StoresAPictureWithItsThumbnailOrMarksItsRefusal) {
   };
   for (const auto &r : kRefused) {
     SCOPED_TRACE(r.what);
-    const DocumentPicture p = StorePicture({r.path, ""}, 16, settings);
+    const DocumentPicture p = StorePicture({r.path, "", {}}, 16, settings);
     EXPECT_NE(p.refusal.find(r.refusal), std::string::npos) << p.refusal;
     EXPECT_EQ(p.stream, "");
     EXPECT_EQ(p.thumbnail.side, 0);
   }
 
-  // A saver's stored stream is kept as it is.
-  const DocumentPicture kept = StorePicture({"Old.dat #1", good.stream}, 16, settings);
+  // A saver's stored stream is kept as it is, and shows as the saver shows
+  // it: over the whole square.
+  const DocumentPicture kept = StorePicture({"Old.dat #1", good.stream, {}}, 16, settings);
   EXPECT_TRUE(kept.from_saver);
   EXPECT_EQ(kept.stream, good.stream);
-  EXPECT_EQ(kept.thumbnail.bgr, good.thumbnail.bgr);
+  ASSERT_EQ(kept.thumbnail.side, 16);
+  EXPECT_NEAR(kept.thumbnail.bgr[(size_t)1 * ThumbnailPixels::RowBytes(16) + 8 * 3 + 2], 200, 12);
+  EXPECT_EQ(SquareText(kept), "as stored");
+  EXPECT_FALSE(ChoosesSquare(kept));
 }
 
 // A thumbnail shows each colour space in the colours the saver's own
@@ -338,12 +344,86 @@ TEST(AuthoringDocument, ThumbnailsShowEveryColourSpaceAsTheSaverDoes) {
     const TempFile file(stream);
     unsigned char *picture = (unsigned char *)ExtractJpegToDib(file.path().c_str(), 0, 0, memory);
     ASSERT_NE(picture, nullptr);
-    const ThumbnailPixels t = DecodeThumbnail(stream, 8);
+    const ThumbnailPixels t =
+        SquareThumbnail(DecodeSmallPicture(stream, 8), 8, maker::SquareFit::kStretch, {}, 48);
     ASSERT_EQ(t.side, 8);
     const unsigned char *shown = picture + 40 + 24 * 3 * 48 + 24 * 3;  // the middle pixel
     const unsigned char *thumb = &t.bgr[(size_t)4 * ThumbnailPixels::RowBytes(8) + 4 * 3];
     for (int c = 0; c < 3; c++) EXPECT_NEAR(thumb[c], shown[c], 4) << "channel " << c;
     free(picture);
+  }
+}
+
+// A photograph of 64 x 32, red on its left half and blue on its right,
+// stored each way: the stream the preview shows, the thumbnail of what its
+// face shows (16 pixels a side: the picture 16 x 8 in its middle rows), the
+// list's words, and the request that makes it.
+TEST(AuthoringDocument, StoresEachPictureSquareAsChosenAndShowsTheSquare) {
+  const TempFile photo(fixture::EncodeJpeg(64, 32, [](int x, int) {
+    return x < 32 ? fixture::Rgb{220, 20, 20} : fixture::Rgb{20, 20, 220};
+  }));
+  content::SceneSettings settings = maker::DefaultRequest().content.settings;
+  settings.PictureCount = 1;
+  using maker::SquareFit;
+  const struct {
+    const char *what;
+    maker::PictureSquare square;
+    int width, height;   // of the stored picture
+    int margin;          // the thumbnail's rows above the picture
+    const char *text;
+    int dim_left;        // 1: the thumbnail's left quarter is dimmed
+  } cases[] = {
+      {"fill, centred", {SquareFit::kFill, maker::kCentred, maker::kCentred}, 32, 32, 128,
+       "fill at 16, 0", 1},
+      {"fill at the left", {SquareFit::kFill, 0, 0}, 32, 32, 128, "fill at 0, 0", 0},
+      {"fit", {SquareFit::kFit, maker::kCentred, maker::kCentred}, 64, 64, 0, "fit", 0},
+      {"stretch", {SquareFit::kStretch, maker::kCentred, maker::kCentred}, 64, 32, -1,
+       "stretch", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const DocumentPicture p = StorePicture({photo.path(), "", c.square}, 16, settings);
+    ASSERT_EQ(p.refusal, "");
+    EXPECT_TRUE(ChoosesSquare(p));
+    const fixture::Decoded stored = fixture::DecodeJpeg(p.stream);
+    EXPECT_EQ(stored.width, c.width);
+    EXPECT_EQ(stored.height, c.height);
+    EXPECT_EQ(SquareText(p), c.text);
+    ASSERT_EQ(p.thumbnail.side, 16);
+    const auto pixel = [&p](int x, int y) {
+      return &p.thumbnail.bgr[(size_t)y * ThumbnailPixels::RowBytes(16) + x * 3];
+    };
+    // Above the picture: grey (fill), black bars (fit), or the picture.
+    if (c.margin >= 0) EXPECT_EQ(pixel(8, 1)[1], c.margin);
+    else EXPECT_NEAR(pixel(2, 1)[2], 220, 16);
+    const int red_left = pixel(2, 8)[2];
+    if (c.dim_left) EXPECT_LT(red_left, 150);
+    else EXPECT_NEAR(red_left, 220, 16);
+
+    maker::MakerRequest r;
+    AuthoringDocument d = DocumentOf(maker::DefaultRequest());
+    d.pictures.push_back(p);
+    ASSERT_EQ(RequestOf(d, &r), "");
+    ASSERT_TRUE(r.squares[0].has_value());
+    EXPECT_EQ(r.squares[0]->fit, c.square.fit);
+  }
+
+  // Dragged along the thumbnail, a fill square's corner moves 4 picture
+  // pixels for each of the thumbnail's (64 across 16), from where it lay,
+  // and stays in the picture.
+  DocumentPicture p = StorePicture({photo.path(), "", {}}, 16, settings);
+  const maker::SquareRegion from = FaceSquare(p);
+  EXPECT_EQ(from.x, 16);
+  const struct {
+    int dx, dy;
+    const char *text;
+  } drags[] = {{2, 0, "fill at 24, 0"}, {-4, 0, "fill at 0, 0"}, {-9, 3, "fill at 0, 0"},
+               {4, -2, "fill at 32, 0"}, {30, 30, "fill at 32, 0"}, {0, 5, "fill at 16, 0"}};
+  for (const auto &drag : drags) {
+    SCOPED_TRACE(drag.text);
+    p.square = DraggedSquare(p, from, drag.dx, drag.dy, 16);
+    ShowSquare(&p, 16);
+    EXPECT_EQ(SquareText(p), drag.text);
   }
 }
 
@@ -385,10 +465,10 @@ TEST(AuthoringDocument, ReadsASaverBackWithItsSongsInTheOrderTheyPlay) {
 }  // namespace
 
 // Photographs of the other kinds are stored as makesaver stores them, and
-// their thumbnails show them upright: each is the thumbnail of the
-// independent decode of the photograph (make-photo-fixtures), upright, in
-// the same layout on the square. A broken one is refused in the words of
-// its conversion, which name its kind.
+// their thumbnails show them upright: the picture each thumbnail is made
+// from is the independent decode of the photograph (make-photo-fixtures),
+// upright, decoded as small. A broken one is refused in the words of its
+// conversion, which name its kind.
 TEST(AuthoringDocument, PhotographsOfEveryKindShowUprightInTheirThumbnails) {
   const std::string folder = PHOTO_FIXTURES;
   const content::SceneSettings settings = maker::DefaultRequest().content.settings;
@@ -402,21 +482,26 @@ TEST(AuthoringDocument, PhotographsOfEveryKindShowUprightInTheirThumbnails) {
                  {"heic-alpha.heic", "heic-alpha.ppm"}};
   for (const auto &k : kPhotos) {
     SCOPED_TRACE(k.file);
-    const DocumentPicture p = StorePicture({folder + "/" + k.file, ""}, kSide, settings);
+    PictureToAdd add;
+    add.path = folder + "/" + k.file;
+    const DocumentPicture p = StorePicture(add, kSide, settings);
     ASSERT_EQ(p.refusal, "");
     ASSERT_EQ(p.thumbnail.side, kSide);
     const fixture::Decoded upright = fixture::ReadPpm(folder + "/" + k.reference);
     ASSERT_TRUE(upright.ok);
-    const ThumbnailPixels expected = DecodeThumbnail(
-        fixture::EncodeJpeg(upright.width, upright.height, [&](int x, int y) { return upright.At(x, y); },
-                            {}),
+    const SmallPicture expected = DecodeSmallPicture(
+        fixture::EncodeJpeg(upright.width, upright.height, [&](int x, int y) { return upright.At(x, y); }),
         kSide);
+    ASSERT_EQ(p.small.width, expected.width);
+    ASSERT_EQ(p.small.height, expected.height);
     double difference = 0;
     for (size_t i = 0; i < expected.bgr.size(); i++)
-      difference += std::abs((int)p.thumbnail.bgr[i] - (int)expected.bgr[i]);
+      difference += std::abs((int)p.small.bgr[i] - (int)expected.bgr[i]);
     EXPECT_LT(difference / (double)expected.bgr.size(), 4.0);
   }
-  const DocumentPicture cut = StorePicture({folder + "/broken-cut.heic", ""}, kSide, settings);
-  EXPECT_NE(cut.refusal.find("cannot be read as an HEIC"), std::string::npos) << cut.refusal;
-  EXPECT_EQ(cut.thumbnail.side, 0);
+  PictureToAdd cut;
+  cut.path = folder + "/broken-cut.heic";
+  const DocumentPicture refused = StorePicture(cut, kSide, settings);
+  EXPECT_NE(refused.refusal.find("cannot be read as an HEIC"), std::string::npos) << refused.refusal;
+  EXPECT_EQ(refused.small.width, 0);
 }

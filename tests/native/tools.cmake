@@ -14,6 +14,12 @@ target_include_directories(native_saver_info_tests PRIVATE ${CMAKE_SOURCE_DIR}/t
 target_compile_definitions(native_saver_info_tests PRIVATE MAKESAVER="$<TARGET_FILE:makesaver>")
 orvell_jpeg_test_images(native_saver_info_tests)
 
+orvell_test(native_square_pictures_tests ../tools/square_pictures_test.cpp ../tools/maker_runner.cpp
+            LIBS saver_writer)
+target_compile_definitions(native_square_pictures_tests PRIVATE MAKESAVER="$<TARGET_FILE:makesaver>")
+target_include_directories(native_square_pictures_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/tools)
+add_dependencies(native_square_pictures_tests makesaver)
+
 # Photographs of every other kind, made at build time by Debian's tools
 # (tests/tools/make-photo-fixtures), through the native command.
 orvell_test(native_photo_formats_tests ../tools/photo_formats_test.cpp ../tools/maker_runner.cpp

@@ -158,11 +158,11 @@ TEST(Texture, WhatCannotBeMadeLeavesNoImage) {
 
 // The texture a photograph gets from its picture decoded at the scale its
 // side asks for is the texture the full-size picture gives: the same side
-// and the same texels, but for the few the stretch picks from neighbouring
-// pixels. For today's photograph sizes at the sides of a full screen and
+// and nearly the same texels, each the mean of the same part of the
+// picture, whether the decoder or the averaging made it smaller. For today's photograph sizes at the sides of a full screen and
 // of a scene circling near, where the chosen scale lies between the
 // halvings (5/8 of 6000 x 4000 for 2048, 3/8 of 8000 x 6000).
-TEST_F(Texture, ScaledDecodeGivesTheFullPicturesTexture) {
+TEST(Texture, ScaledDecodeGivesTheFullPicturesTexture) {
   // Colour that changes across the picture, edges every 96 pixels and a
   // finer ripple: what the stretch meets in a photograph.
   const fixture::PixelFn photo = [](int x, int y) {
@@ -183,20 +183,16 @@ TEST_F(Texture, ScaledDecodeGivesTheFullPicturesTexture) {
     ScratchFiles files;
     const std::string path =
         files.Write("photo.jpg", fixture::EncodeJpeg(c.width, c.height, photo, camera));
-    Slots full, scaled;
-    full.picture = ExtractPackedDib(path.c_str(), 0, 0);
-    scaled.picture = ExtractPackedDib(path.c_str(), 0, c.side);
-    ASSERT_NE(full.picture, nullptr);
-    ASSERT_NE(scaled.picture, nullptr);
+    Picture full_picture, scaled_picture;
+    full_picture.dib = ExtractPackedDib(path.c_str(), 0, 0);
+    scaled_picture.dib = ExtractPackedDib(path.c_str(), 0, c.side);
+    ASSERT_NE(full_picture.dib, nullptr);
+    ASSERT_NE(scaled_picture.dib, nullptr);
     BITMAPINFOHEADER info;
-    GetDibInfo(scaled.picture, &info);
+    GetDibInfo(scaled_picture.dib, &info);
     EXPECT_LT(info.biWidth, c.width) << "decoded smaller than full size";
-    ASSERT_EQ(MakeTexture(gl_.window(), nullptr, c.side, &full.picture, &full.side, &full.bitmap,
-                          &full.pixels),
-              1);
-    ASSERT_EQ(MakeTexture(gl_.window(), nullptr, c.side, &scaled.picture, &scaled.side,
-                          &scaled.bitmap, &scaled.pixels),
-              1);
+    const TextureImage full = MakeTexture(c.side, &full_picture.dib);
+    const TextureImage scaled = MakeTexture(c.side, &scaled_picture.dib);
     ASSERT_EQ(full.side, c.side);
     ASSERT_EQ(scaled.side, c.side);
     uint64_t total = 0, distant = 0;
@@ -207,14 +203,17 @@ TEST_F(Texture, ScaledDecodeGivesTheFullPicturesTexture) {
         if (d > 48) distant++;
       }
     const double texels = (double)c.side * c.side;
-    RecordProperty("mean_distance_" + std::to_string(c.width) + "_" + std::to_string(c.side),
-                   std::to_string(total / texels));
-    // The stretch picks the nearest pixel, so a texel may come from a
-    // neighbour of the full picture's: 1/2 of 8000 x 6000 for 2048, as the
-    // halvings alone chose, lies 6.6 from it on the mean, 0.7 % of the
-    // texels beyond 48.
-    EXPECT_LT(total / texels, 10.0) << "the mean distance of a texel from the full picture's";
-    EXPECT_LT(distant / texels, 0.02) << "the share of texels far from the full picture's";
+    testing::Test::RecordProperty(
+        "mean_distance_" + std::to_string(c.width) + "_" + std::to_string(c.side),
+        std::to_string(total / texels));
+    printf("%d x %d for %d: mean distance %.2f, %.3f %% beyond 48\n", c.width, c.height, c.side,
+           total / texels, 100.0 * distant / texels);
+    // What remains is the decoder's scaling against the averaging's, and
+    // the JPEG blocks' rounding at each scale: 1.2 to 1.9 on the mean, no
+    // texel beyond 48 (a stretch that picked the nearest pixel lay 6.6
+    // away, 0.7 % of the texels beyond 48).
+    EXPECT_LT(total / texels, 4.0) << "the mean distance of a texel from the full picture's";
+    EXPECT_LT(distant / texels, 0.002) << "the share of texels far from the full picture's";
   }
 }
 

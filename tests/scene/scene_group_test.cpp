@@ -124,14 +124,12 @@ TEST_F(SceneGroupTest, ScenesDecodeOnceAtTheLargestBoundAndShareTheirTextures) {
     EXPECT_NE(first.PictureSlots[i].texture, 0u);
     EXPECT_EQ(second.PictureSlots[i].texture, first.PictureSlots[i].texture) << "one object";
   }
-  for (const TextureImage &image : group.group.Images)
-    EXPECT_EQ(image.texels, nullptr) << "the images go with the last scene";
   for (size_t i = 0; i < 2; i++) EXPECT_GT(group.LitShare(i), 0.01) << "scene " << i;
 }
 
 // A context that cannot share uploads the first window's images into
 // texture objects of its own and shows the same pictures.
-TEST_F(SceneGroupTest, AContextThatCannotShareUploadsTheSameImages) {
+TEST_F(SceneGroupTest, AContextThatCannotShareDecodesThePicturesAgain) {
   ASSERT_TRUE(Write({{220, 20, 20}, {20, 200, 40}}));
   // A context of a window that is gone: no context can share with it.
   HWND gone = CreateWindowExA(0, "SceneTestHost", "", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr,

@@ -2,7 +2,9 @@
 // Wine) stores them. Each comes from Debian's own tools with an independent
 // decode of it beside it (make-photo-fixtures): the stored JPEG must be
 // upright (its sides those of the decode), in sRGB, and within the stated
-// PSNR of that decode. Broken files are refused by name, leaving nothing.
+// PSNR of that decode (stored whole: --fit stretch); by default each is
+// made square as a JPEG is. Broken files are refused by name, leaving
+// nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,7 +104,8 @@ TEST(PhotoFormats, StoredUprightInSrgbAndCloseToAnIndependentDecode) {
     const fixture::Decoded reference = fixture::ReadPpm(Fixture(c.reference));
     ASSERT_TRUE(reference.ok) << "no reference decode " << c.reference;
     const std::string out = dir / "saver.dat";
-    const maker_test::Result run = maker_test::RunMaker({"--out", out, "--picture", Fixture(c.file)});
+    const maker_test::Result run =
+        maker_test::RunMaker({"--out", out, "--fit", "stretch", "--picture", Fixture(c.file)});
     ASSERT_EQ(run.status, 0) << run.output;
     std::string content;
     ASSERT_TRUE(writer::ReadFileBytes(out, &content));
@@ -123,6 +126,28 @@ TEST(PhotoFormats, StoredUprightInSrgbAndCloseToAnIndependentDecode) {
   }
 }
 
+// The square choice applies to a converted photograph as to a JPEG: by
+// default the largest square it holds, each of fit's bars black.
+TEST(PhotoFormats, ConvertedPhotographsAreMadeSquare) {
+  Scratch dir("photo-formats-square");
+  for (const char *fit : {"fill", "fit"}) {
+    for (const char *file : {"heic-turned.heic", "png-rgb8.png", "webp-lossy.webp"}) {
+      SCOPED_TRACE(std::string(fit) + " " + file);
+      const std::string out = dir / "saver.dat";
+      ASSERT_EQ(maker_test::RunMaker({"--out", out, "--fit", fit, "--picture", Fixture(file)}).status, 0);
+      std::string content;
+      ASSERT_TRUE(writer::ReadFileBytes(out, &content));
+      const fixture::Decoded stored = fixture::DecodeJpeg(fixture::StoredStream(content, 0));
+      ASSERT_TRUE(stored.ok);
+      EXPECT_EQ(stored.width, stored.height);
+      // The upright photograph is 157 x 241 or 241 x 157: fill keeps about
+      // its short side, fit about its long one.
+      const int side = std::string(fit) == "fill" ? 157 : 241;
+      EXPECT_NEAR(stored.width, side, 16);
+    }
+  }
+}
+
 // Kept metadata: a turned photograph's EXIF goes along and says upright, an
 // HEIC's too, whose own rotation turned it while its EXIF still said 6.
 TEST(PhotoFormats, KeptExifOfATurnedPhotographSaysUpright) {
@@ -131,7 +156,7 @@ TEST(PhotoFormats, KeptExifOfATurnedPhotographSaysUpright) {
     SCOPED_TRACE(file);
     const std::string out = dir / "saver.dat";
     for (const bool keep : {false, true}) {
-      std::vector<std::string> args = {"--out", out, "--picture", Fixture(file)};
+      std::vector<std::string> args = {"--out", out, "--fit", "stretch", "--picture", Fixture(file)};
       if (keep) args.push_back("--keep-metadata");
       ASSERT_EQ(maker_test::RunMaker(args).status, 0);
       std::string content;

@@ -59,12 +59,25 @@ std::string CheckRequest(const MakerRequest &r) {
     return "the name may not hold / \\ : * ? \" < > |";
   if (r.picture_paths.size() > (size_t)content::kPictureSlots)
     return "a saver holds at most 6 pictures";
+  for (size_t i = r.picture_paths.size(); i < r.squares.size(); i++)
+    if (r.squares[i])
+      return "--fit " + std::to_string(i + 1) + ":... names picture " + std::to_string(i + 1) +
+             ", but there " + (r.picture_paths.size() == 1 ? "is " : "are ") +
+             std::to_string(r.picture_paths.size()) +
+             (r.picture_paths.size() == 1 ? " picture" : " pictures");
   // The content file's own name names the saver: in the saver's code page.
   std::string name;
   const std::string problem =
       r.folder.empty() ? content::ToSaverCodePage(FileStem(r.out), r.code_page, &name) : "";
   if (!problem.empty()) return "the name of " + r.out + " " + problem;
   return "";
+}
+
+PictureSquare SquareOf(const MakerRequest &r, size_t i) {
+  if (i < r.squares.size() && r.squares[i]) return *r.squares[i];
+  PictureSquare square;
+  square.fit = r.fit;
+  return square;
 }
 
 std::string SaverNameOf(const MakerRequest &r) {
@@ -85,17 +98,18 @@ bool IsShuffledSongFile(const std::string &file_name) {
   return IsShuffledSongName(file_name.c_str());
 }
 
-int StorePhoto(const std::string &bytes, bool keep_metadata, std::string *stream,
-               std::string *refusal) {
+int StorePhoto(const std::string &bytes, bool keep_metadata, const PictureSquare &square,
+               std::string *stream, std::string *refusal, UprightGeometry *geometry) {
   const PhotoKind kind = PhotoKindOf(bytes);
   if (kind == PhotoKind::kUnknown) {
     *refusal = "is not a JPEG, HEIC, PNG or WebP photograph";
     return 0;
   }
-  if (kind == PhotoKind::kJpeg) return MakeStoredStream(bytes, keep_metadata, stream, refusal);
+  if (kind == PhotoKind::kJpeg)
+    return MakeStoredStream(bytes, keep_metadata, square, stream, refusal, geometry);
   std::string jpeg;
   if (!ConvertPhotoToJpeg(bytes, kind, keep_metadata, &jpeg, refusal)) return 0;
-  if (MakeStoredStream(jpeg, keep_metadata, stream, refusal)) return 1;
+  if (MakeStoredStream(jpeg, keep_metadata, square, stream, refusal, geometry)) return 1;
   *refusal = std::string("was converted from ") + PhotoKindName(kind) + " but " + *refusal;
   return 0;
 }
@@ -117,7 +131,8 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
     } else {
       std::string photo, stream, refusal;
       if (!writer::ReadFileBytes(path, &photo)) return "cannot read " + path;
-      if (!StorePhoto(photo, r.keep_metadata, &stream, &refusal)) return path + " " + refusal;
+      if (!StorePhoto(photo, r.keep_metadata, SquareOf(r, i), &stream, &refusal))
+        return path + " " + refusal;
       c.pictures.push_back(stream);
     }
     if (progress.picture_stored) progress.picture_stored(i + 1, r.picture_paths.size());

@@ -4,12 +4,15 @@
 // window both make savers through this one operation.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "saver_writer.h"
+#include "stored_photo.h"
 
 namespace maker {
 
@@ -24,10 +27,18 @@ struct MakerRequest {
   // Streams already stored by a saver, by picture: a non-empty entry is
   // kept as it is instead of storing the photograph at its path again.
   std::vector<std::string> stored_pictures;
+  // How each picture becomes square (--fit), and the choices of pictures
+  // that have their own (--fit N:...), by picture.
+  SquareFit fit = SquareFit::kFill;
+  std::array<std::optional<PictureSquare>, content::kPictureSlots> squares;
   // The code page name, title, description and banner are in, as the
   // saver reads them (code_page.h): 0 the default. Paths are the system's.
   int code_page = 0;
 };
+
+// The square picture i (from 0) is stored as: its own choice, or the
+// request's fit centred.
+PictureSquare SquareOf(const MakerRequest &r, size_t i);
 
 // Told after each picture is stored (done of total); the make stops before
 // writing anything once *cancel is set.
@@ -47,12 +58,13 @@ constexpr char kMakeCancelled[] = "cancelled: nothing was written";
 // leaves behind).
 std::string SaverNameOf(const MakerRequest &r);
 
-// Any photograph the makers take, made into the stream a saver stores
-// (stored_photo.h): a JPEG as it is, an HEIC, PNG or WebP converted first
-// (photo_conversion.h). Returns 1, or 0 with *refusal in words that follow
-// the file's name.
-int StorePhoto(const std::string &bytes, bool keep_metadata, std::string *stream,
-               std::string *refusal);
+// Any photograph the makers take, made into the stream a saver stores,
+// square as asked (MakeStoredStream, stored_photo.h): a JPEG as it is, an
+// HEIC, PNG or WebP converted first (photo_conversion.h). Returns 1, or 0
+// with *refusal in words that follow the file's name. With geometry, tells
+// the upright picture's.
+int StorePhoto(const std::string &bytes, bool keep_metadata, const PictureSquare &square,
+               std::string *stream, std::string *refusal, UprightGeometry *geometry = nullptr);
 
 // What the request asks that a saver cannot hold; empty when it may be made.
 std::string CheckRequest(const MakerRequest &r);
