@@ -1,12 +1,14 @@
 #include "photo_fixture.h"
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
 
 #include "content_reader.h"
+#include "saver_writer.h"
 
 namespace fixture {
 namespace {
@@ -146,6 +148,21 @@ Decoded DecodeBlockExact(const std::string &jpeg) {
   Decoded d;
   d.ok = DecodeInto(jpeg, true, &d);
   return d;
+}
+
+Decoded ReadPpm(const std::string &path) {
+  Decoded p;
+  std::string bytes;
+  if (!writer::ReadFileBytes(path, &bytes)) return p;
+  int maxval = 0, used = 0;
+  if (sscanf(bytes.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &maxval, &used) != 3 ||
+      maxval != 255 || p.width <= 0 || p.height <= 0)
+    return Decoded();
+  const size_t size = (size_t)p.width * p.height * 3;
+  if (bytes.size() < used + 1 + size) return Decoded();
+  p.rgb.assign(bytes.begin() + used + 1, bytes.begin() + used + 1 + size);
+  p.ok = true;
+  return p;
 }
 
 std::string StoredStream(const std::string &content_file, int slot) {
