@@ -87,8 +87,11 @@ struct DecodeError {
 void DecodeErrorExit(j_common_ptr cinfo) { longjmp(((DecodeError *)cinfo->err)->resume, 1); }
 void Quiet(j_common_ptr) {}
 
-// Adobe's inverted inks (255 no ink) as light.
-uint8_t Light(int ink, int black) { return (uint8_t)(ink * black / 255); }
+// Inks as light: Adobe's inverted ones (255 no ink), or the inks themselves.
+uint8_t Light(int ink, int black, bool inverted) {
+  if (!inverted) ink = 255 - ink, black = 255 - black;
+  return (uint8_t)(ink * black / 255);
+}
 
 // Nothing with a destructor lives in this frame, which longjmp may leave.
 bool DecodeInto(const std::string &jpeg, bool block_exact, Decoded *out) {
@@ -119,7 +122,10 @@ bool DecodeInto(const std::string &jpeg, bool block_exact, Decoded *out) {
     for (int x = 0; x < out->width; x++) {
       const JSAMPLE *in = samples[0] + (size_t)x * cinfo.output_components;
       uint8_t *px = row + (size_t)x * 3;
-      if (inks) px[0] = Light(in[0], in[3]), px[1] = Light(in[1], in[3]), px[2] = Light(in[2], in[3]);
+      const bool inverted = cinfo.saw_Adobe_marker != FALSE;
+      if (inks)
+        px[0] = Light(in[0], in[3], inverted), px[1] = Light(in[1], in[3], inverted),
+        px[2] = Light(in[2], in[3], inverted);
       else px[0] = in[0], px[1] = in[1], px[2] = in[2];
     }
   }
