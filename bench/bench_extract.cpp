@@ -25,9 +25,8 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "jpeg_extract.h"
+#include "jpeg_reading.h"
 
 namespace {
 
@@ -74,21 +73,30 @@ bool Measure(const std::vector<std::string> &args, Runs *runs) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+struct PhotoHeader {
+  unsigned width, height;
+  bool progressive;
+};
+
+int ReadPhotoHeader(JpegDecoder *d, void *context) {
+  PhotoHeader *h = (PhotoHeader *)context;
+  jpeg_read_header(&d->cinfo, TRUE);
+  *h = {d->cinfo.image_width, d->cinfo.image_height, d->cinfo.progressive_mode != FALSE};
+  return 1;
+}
+
+// The photo's size and coding, read through the reading layer; false for a
+// file that cannot be read as a JPEG.
 bool PhotoSize(const std::string &path, unsigned *width, unsigned *height, bool *progressive) {
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return false;
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, f);
-  jpeg_read_header(&cinfo, TRUE);
-  *width = cinfo.image_width;
-  *height = cinfo.image_height;
-  *progressive = cinfo.progressive_mode;
-  jpeg_destroy_decompress(&cinfo);
-  fclose(f);
-  return true;
+  JpegDecoder d;
+  if (!OpenJpegFile(&d, path.c_str(), 0)) return false;
+  PhotoHeader h = {0, 0, false};
+  const int read = DecodeJpeg(&d, ReadPhotoHeader, &h);
+  CloseJpegDecoder(&d);
+  *width = h.width;
+  *height = h.height;
+  *progressive = h.progressive;
+  return read == 1;
 }
 
 // Compares two files a block at a time, keeping this process small.
