@@ -57,8 +57,13 @@ void MakeThumbnails(HWND dialog, SetupWindowState *s) {
   for (int i = 0; i < used; i++) {
     const uint32_t at = scene.jpeg_offsets[i];
     // The decoder stops at the stream's end, so the rest of the file is enough.
-    if (at > 0 && at < s->job->content.size())
-      s->thumbnails[i] = authoring::DecodeThumbnail(s->job->content.substr(at), s->thumbnail_side);
+    if (at > 0 && at < s->job->content.size()) {
+      // A stored picture is the square its face shows already.
+      const authoring::SmallPicture small =
+          authoring::DecodeSmallPicture(s->job->content.substr(at), s->thumbnail_side);
+      s->thumbnails[i] = authoring::SquareThumbnail(small, s->thumbnail_side, maker::SquareFit::kStretch,
+                                                    maker::SquareRegion{}, small.width);
+    }
   }
 }
 
