@@ -339,6 +339,21 @@ TEST(AuthoringWindow, MakesTheFolderMakesaverMakesOfTheSameChoices) {
     ASSERT_EQ(status.rfind("Made ", 0), 0u) << status;
     ExpectSameFolders(made.path(), expected.path());
     EXPECT_TRUE(IsWindowEnabled(w.item(kInstall)));
+
+    // Its setup program, beside it: the bytes makesaver --setup writes, and
+    // the notes name the file.
+    std::string name;
+    for (size_t i = 0; i + 1 < choices.size(); i++)
+      if (choices[i] == "--name") name = choices[i + 1];
+    const std::string setup_file = name + " Setup.exe";
+    const maker_test::Result setup_command = maker_test::RunMaker(
+        std::vector<std::string>{"--setup", expected / setup_file} + choices);
+    ASSERT_EQ(setup_command.status, 0) << setup_command.output;
+    w.Click(kMakeSetup);
+    w.WaitForWork();
+    const std::string setup_status = w.Text(kStatus);
+    EXPECT_NE(setup_status.find(made / setup_file), std::string::npos) << setup_status;
+    ExpectSameFolders(made.path(), expected.path());
   }
 }
 

@@ -3,8 +3,8 @@
 // look inside a saver into CORPUS/<target>/, made by our own encoder and
 // writers: JPEG streams of each kind the decoder meets, the BMP files the
 // extraction writes and bitmaps of every header kind, install logs, EXIF
-// segments, photographs behind their square's choice, and content files
-// from their banner on.
+// segments, photographs behind their square's choice, content files from
+// their banner on, and setup programs.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "photo_fixture.h"
 #include "picture_files.h"
 #include "saver_writer.h"
+#include "setup_fixture.h"
 
 namespace {
 
@@ -222,6 +223,16 @@ void StoredPhotoSeeds() {
   Seed(t, "stretch-progressive", std::string(1, '\x02') + Jpeg(12, 20, progressive));
 }
 
+// Setup programs: a stand-in stub with a payload of one or two songs, and
+// one with a certificate table behind it.
+void SetupPayloadSeeds() {
+  const std::string t = "fuzz_setup_payload";
+  const std::string stub = fixture::StandInStub(64);
+  for (int songs : {0, 2})
+    Seed(t, "songs-" + std::to_string(songs), fixture::SetupProgramOf(stub, fixture::SamplePayload("Reef", songs)));
+  Seed(t, "signed", fixture::WithCertificateTable(fixture::SetupProgramOf(stub, fixture::SamplePayload("R", 1)), 64));
+}
+
 int main(int argc, char **argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: make_fuzz_seeds CORPUS\n");
@@ -234,5 +245,6 @@ int main(int argc, char **argv) {
   SaverInfoSeeds();
   ExifOrientationSeeds();
   StoredPhotoSeeds();
+  SetupPayloadSeeds();
   return 0;
 }

@@ -2,7 +2,7 @@
 // photographs and two songs, installed by installsaver, run full screen and
 // in a preview host, configured, run again without sound, and removed by
 // the uninstaller from its uninstall entry; and made by the authoring
-// window as makesaver.exe makes it.
+// window, its folder and its setup program, as makesaver.exe makes them.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -226,8 +226,9 @@ TEST(SaverLife, MadeInstalledRunConfiguredAndRemoved) {
 // the folder, the name and the banner typed, Make pressed. Its folder holds
 // the very bytes makesaver.exe makes of the same choices, so the life above
 // holds for it too: of JPEG photographs, and of a phone's HEIC with PNG and
-// WebP beside it (a pyramid), converted once by both. The saver made of those runs
-// full screen, and the look inside finds every picture shown as expected.
+// WebP beside it (a pyramid), converted once by both; and so does its setup
+// program. The saver made of the converted ones runs full screen, and the
+// look inside finds every picture shown as expected.
 TEST(SaverLife, TheWindowMakesWhatMakesaverMakes) {
   fixture::ScratchFolder scratch("window");
   const std::string fixtures = PHOTO_FIXTURES;
@@ -275,6 +276,31 @@ TEST(SaverLife, TheWindowMakesWhatMakesaverMakes) {
       ASSERT_TRUE(fixture::ReadFile(by_window + "\\" + name + file, &made)) << file;
       ASSERT_TRUE(fixture::ReadFile(by_command + "\\" + name + file, &expected)) << file;
       EXPECT_TRUE(made == expected) << file << " differs from makesaver.exe's";
+    }
+
+    // Given as its setup program: made in the window as makesaver.exe makes
+    // it. Where ORVELL_GIVE_SETUP_TO names a folder, the JPEG saver's setup
+    // program goes there, for another machine to install
+    // (tests/release/from-zip).
+    const std::string setup_file = name + " Setup.exe";
+    command = Quoted(fixture::Deliverable("makesaver.exe")) + " --setup " +
+              Quoted(by_command + "\\" + setup_file) + " --name " + Quoted(name) +
+              " --banner \"Made in a window\"";
+    for (const std::string &photo : set) command += " --picture " + Quoted(photo);
+    ASSERT_EQ(fixture::RunProcess(command, kWaitMs), 0) << command;
+    SendMessageA(item(authoring::kMakeSetup), BM_CLICK, 0, 0);
+    EXPECT_TRUE(harness::WaitUntil([&] {
+      status = harness::WindowText(item(authoring::kStatus));
+      return status.rfind("Made the setup program", 0) == 0;
+    }, kWaitMs)) << status;
+    std::string made, expected;
+    ASSERT_TRUE(fixture::ReadFile(by_window + "\\" + setup_file, &made));
+    ASSERT_TRUE(fixture::ReadFile(by_command + "\\" + setup_file, &expected));
+    EXPECT_TRUE(made == expected) << "the setup program differs from makesaver.exe's";
+    char given[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("ORVELL_GIVE_SETUP_TO", given, sizeof given);
+    if (&set == &sets.front() && n > 0 && n < sizeof given) {
+      EXPECT_TRUE(fixture::WriteFile(std::string(given) + "\\" + setup_file, made));
     }
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(tool.WaitForExit(kWaitMs));

@@ -245,6 +245,15 @@ std::vector<Case> Cases() {
       {"unknown option", Out({"--bogus"}), 1, {"unknown option --bogus"}, {}, {"x.dat"}, nullptr},
       {"missing value", Out({"--copies"}), 1, {"--copies needs a value"}, {}, {"x.dat"}, nullptr},
       {"neither out nor folder", {"--title", "T"}, 1, {"either --out or --folder"}, {}, {}, nullptr},
+      // A setup program's names become file names on its receiver's Windows.
+      {"setup program without a name", {"--setup", "{d}S.exe", "--picture", "{d}a.jpg"}, 1,
+       {"--setup needs --name"}, {}, {"S.exe"}, nullptr},
+      {"setup program and folder", {"--setup", "{d}S.exe", "--folder", "{d}f", "--name", "N"}, 1,
+       {"either --out or --folder, or --setup"}, {}, {"S.exe", "f"}, nullptr},
+      {"setup program of a device's name", {"--setup", "{d}S.exe", "--name", "Nul"}, 1,
+       {"the name \"Nul\" cannot be a file's name on Windows"}, {}, {"S.exe"}, nullptr},
+      {"setup program of a name ending in a dot", {"--setup", "{d}S.exe", "--name", "Reef."}, 1,
+       {"cannot be a file's name on Windows"}, {}, {"S.exe"}, nullptr},
       // The title names the settings key, which an uninstall removes by the
       // saver's name: by default they are one, and a title that differs is
       // made as asked, with the key it leaves named.
@@ -265,8 +274,8 @@ std::vector<Case> Cases() {
       {"name with a separator", {"--folder", "{d}f", "--name", "a\\b", "--program", "{d}program.scr"}, 1,
        {"the name may not hold"}, {}, {"f"}, nullptr},
       {"help", {"--help"}, 0,
-       {"--picture", "--keep-metadata", "--folder DIR", "--spin X,Y,Z", "(default 1,2,0)",
-        "--fit [N:]HOW", "(default fill)",
+       {"--picture", "--keep-metadata", "--folder DIR", "--setup FILE --name NAME", "--spin X,Y,Z",
+        "(default 1,2,0)", "--fit [N:]HOW", "(default fill)",
         "drops it (at most 15 pixels), as trimming",
         "advance every 1200 ms instead of every 25 ms"}, {}, {}, nullptr},
       // The version is the build's one version, and nothing is made.

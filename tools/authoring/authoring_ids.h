@@ -45,6 +45,7 @@ enum ControlId : int {
   kTry,
   kProgress,
   kStatus,
+  kMakeSetup,
 };
 
 // The list's columns: the thumbnail and the file, the face, the square,

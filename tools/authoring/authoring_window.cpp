@@ -276,13 +276,19 @@ void EndAdding(AuthoringState &s, AuthoringJob &job) {
   SchedulePreview(s);
 }
 
-void StartMake(AuthoringState &s) {
+// Makes the saver folder, or with setup the saver's setup program in the
+// folder: "<Name> Setup.exe", the one file that gives the saver to others.
+void StartMakeIn(AuthoringState &s, bool setup) {
   if (JobRunning(s.Job)) return;
   const std::string missing = MissingChoice(s.Document);
   if (!missing.empty()) return SetStatus(s, missing);
   auto job = std::make_unique<AuthoringJob>();
   const std::string refused = RequestOf(s.Document, &job->request);
   if (!refused.empty()) return SetStatus(s, "Nothing was made: " + refused + ".");
+  if (setup) {
+    job->request.setup = job->request.folder + "\\" + job->request.name + " Setup.exe";
+    job->request.folder.clear();
+  }
   job->make = true;
   job->tools_folder = s.ToolsFolder;
   if (!StartWork(s, std::move(job), s.Document.pictures.size()))
@@ -290,9 +296,15 @@ void StartMake(AuthoringState &s) {
   SetStatus(s, "Storing the pictures...");
 }
 
+void StartMake(AuthoringState &s) { StartMakeIn(s, false); }
+void StartMakeSetup(AuthoringState &s) { StartMakeIn(s, true); }
+
 void EndMake(AuthoringState &s, const AuthoringJob &job) {
   const maker::MakerRequest &r = job.request;
   if (!job.make_result.empty()) return SetStatus(s, "Nothing was made: " + job.make_result + ".");
+  if (!r.setup.empty())
+    return SetStatus(s, "Made the setup program " + r.setup +
+                            ". To give the saver, send that one file: opened, it installs the saver.");
   s.MadeFolder = r.folder;
   s.MadeName = r.name;
   SetStatus(s, "Made " + r.folder + "\\" + r.name + ".scr with " + r.name + ".dat" +
@@ -471,7 +483,7 @@ constexpr struct {
     {kRemoveSong, RemoveSong},   {kPictureUp, PictureUp},       {kPictureDown, PictureDown},
     {kSongUp, SongUp},           {kSongDown, SongDown},         {kBrowse, BrowseForFolder},
     {kOpenSaver, OpenSaver},     {kMake, StartMake},            {kCancel, Cancel},
-    {kInstall, Install},         {kTry, TryFullScreen},
+    {kInstall, Install},         {kTry, TryFullScreen},         {kMakeSetup, StartMakeSetup},
 };
 
 // The message font and the controls at the layout's DPI, for a window

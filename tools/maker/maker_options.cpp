@@ -194,6 +194,11 @@ constexpr MakerOption kOptions[] = {
     {"--out", "FILE", nullptr, "the content file to write", Text<&R::out>, nullptr},
     {"--folder", "DIR", nullptr, "the saver folder to lay out (made when missing)",
      Text<&R::folder>, nullptr},
+    {"--setup", "FILE", nullptr,
+     "the saver's setup program to write: one file that\n"
+     "installs the saver where it is opened (FILE is\n"
+     "usually \"NAME Setup.exe\")",
+     Text<&R::setup>, nullptr},
     {"--name", "NAME", nullptr, "the saver's file name (NAME.scr, NAME.dat)", Text<&R::name>,
      nullptr},
     {"--program", "FILE", nullptr,
@@ -251,7 +256,7 @@ constexpr MakerOption kOptions[] = {
      "the saver's Windows reads them (default: 1252, or\n"
      "on Windows the system's own); a character it lacks\n"
      "is refused", CodePage, nullptr},
-    {"--song", "FILE", nullptr, "a song (.wav, .mp3, ...); repeatable, needs --folder",
+    {"--song", "FILE", nullptr, "a song (.wav, .mp3, ...); repeatable, needs --folder\nor --setup",
      Append<&R::songs>, nullptr},
     {"--shuffle", nullptr, nullptr, "play the songs shuffled instead of sorted",
      Flag<&R::shuffle>, nullptr},
@@ -316,10 +321,12 @@ std::string MakerHelp() {
   std::string text =
       "usage: makesaver [options] --out FILE.dat\n"
       "       makesaver [options] --folder DIR --name NAME\n"
+      "       makesaver [options] --setup FILE --name NAME\n"
       "       makesaver --info FILE.dat|DIR\n"
       "\n"
       "Writes a saver's content file. With --folder, also copies the saver\n"
-      "program to DIR/NAME.scr and the songs to DIR/jukNNNNN.EXT.\n"
+      "program to DIR/NAME.scr and the songs to DIR/jukNNNNN.EXT. With --setup,\n"
+      "writes all of that with the uninstaller into one setup program instead.\n"
       "\n";
   constexpr size_t kHelpColumn = 22;
   for (const MakerOption &o : kOptions) {
