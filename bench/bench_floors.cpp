@@ -14,6 +14,7 @@
 #include "bench_host.h"
 #include "bench_results.h"
 #include "decode_scale.h"
+#include "jpeg_size.h"
 #include "palette.h"
 #include "saver_data.h"
 #include "saver_identity.h"
@@ -67,7 +68,7 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
   std::array<int32_t, content::kPictureSlots> sides = {};
   for (int i = 0; i < used; i++) {
     const int32_t offset = (int32_t)content.jpeg_offsets[i];
-    if (offset && JpegSize(data.c_str(), offset, &full_width[i], &full_height[i]))
+    if (offset && ReadJpegSize(data.c_str(), offset, &full_width[i], &full_height[i]))
       sides[i] = TextureSide((int32_t)full_width[i], (int32_t)full_height[i], bound);
   }
   FitTextureBudget(&sides);
