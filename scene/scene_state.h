@@ -13,7 +13,6 @@
 
 #include "saver_data.h"
 #include "saver_identity.h"
-#include "texture_image.h"
 
 // One picture of the scene, from the loaded picture to its texture object.
 // Its texture image lives in the creation alone (SceneCreation), from the
