@@ -232,7 +232,6 @@ int TimerStage(SceneCreation *c) {
   return 1;
 }
 
-
 }  // namespace
 
 const NamedSceneStage kSceneCreationStages[] = {
