@@ -1,6 +1,8 @@
 // The JPEG library alone, for the benchmarks' floors: a stream decoded to
-// memory as the library delivers it, and the size of a stream. Kept apart
-// from the Win32 code, whose headers clash with the library's.
+// memory as the library delivers it, read through the reading layer's
+// error frame and file source as the saver reads it (the floors take a
+// stream's size from the size probe, jpeg_size.h). Kept apart from the
+// Win32 code, whose headers clash with the library's.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +15,3 @@
 // caller frees, or none when the file cannot be read, memory runs out or
 // the library fails.
 unsigned char *BareDecode(const char *path, int32_t offset, int eighths, size_t min_size);
-
-// The width and height of the stream at offset. Returns 1, or 0 as above.
-int JpegSize(const char *path, int32_t offset, uint32_t *width, uint32_t *height);

@@ -14,18 +14,19 @@
 #include "bench_host.h"
 #include "bench_results.h"
 #include "decode_scale.h"
+#include "jpeg_size.h"
 #include "palette.h"
 #include "saver_data.h"
 #include "saver_identity.h"
 #include "texture_bound.h"
 #include "texture_budget.h"
+#include "texture_image.h"
 #include "texture_side.h"
+#include "texture_upload.h"
 
 using namespace bench;
 
-namespace {
-
-bool ReadContent(const std::string &data, content::SceneContent *scene) {
+bool ReadBenchContent(const std::string &data, content::SceneContent *scene) {
   HFILE file = OpenSaverDataFile(data.c_str());
   if (file == HFILE_ERROR) return false;
   const int ok = content::ReadSceneContent(ContentFileOf(&file), scene);
@@ -33,25 +34,22 @@ bool ReadContent(const std::string &data, content::SceneContent *scene) {
   return ok != 0;
 }
 
-}  // namespace
-
 // The floors: each stage's unavoidable work done alone, in the creation's
 // order on the same pictures at the same scale and side, holding what it
 // holds. Per picture, one after another: the library's bare decode to
 // memory at the scale the extraction uses (the slowest of them, which the
 // scene's workers cannot make shorter, is the decoding's floor); then per
-// picture one StretchDIBits of
-// those rows into a fresh DIB section of the texture's side, one word-wide
-// pass over its alpha bytes and one upload into a texture object. The
+// picture the averaging of those rows into a texture image of its side,
+// its smaller levels and one upload of every level into a texture object
+// (the scene's own operations, alone). The
 // context these need is made untimed: it is part of the scene without
 // pictures.
 int MeasureFloors(const std::string &data, bool preview, const char *result) {
   content::SceneContent content;
-  if (!ReadContent(data, &content)) return 1;
+  if (!ReadBenchContent(data, &content)) return 1;
   const int used = content::PictureSlotsUsed(content.settings.PictureCount);
   GlStage stage = OpenGlStage(preview);
   const Host &host = stage.host;
-  HDC dc = stage.dc;
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
   const int32_t bound = TextureSideBound(content.settings, host.width, host.height);
@@ -61,8 +59,7 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
     uint32_t width = 0, height = 0;  // as decoded
     unsigned char *rows = nullptr;   // the decoded picture, after its header
     int side = 0;
-    HBITMAP bitmap = nullptr;
-    void *texels = nullptr;
+    TextureImage image;
   };
   std::vector<Picture> pictures(used);
   // The sides the scene gives: each picture's within the bound, fitted into
@@ -71,11 +68,11 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
   std::array<int32_t, content::kPictureSlots> sides = {};
   for (int i = 0; i < used; i++) {
     const int32_t offset = (int32_t)content.jpeg_offsets[i];
-    if (offset && JpegSize(data.c_str(), offset, &full_width[i], &full_height[i]))
+    if (offset && ReadJpegSize(data.c_str(), offset, &full_width[i], &full_height[i]))
       sides[i] = TextureSide((int32_t)full_width[i], (int32_t)full_height[i], bound);
   }
   FitTextureBudget(&sides);
-  double bare = 0, slowest = 0, stretch = 0, alpha = 0, upload = 0;
+  double bare = 0, slowest = 0, stretch = 0, levels = 0, upload = 0;
   double t;
   for (int i = 0; i < used; i++) {
     Picture &p = pictures[i];
@@ -96,53 +93,26 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
 
   for (Picture &p : pictures) {
     if (!p.rows) continue;
-    BITMAPINFO source = {};
-    source.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    source.bmiHeader.biWidth = (LONG)p.width;
-    source.bmiHeader.biHeight = (LONG)p.height;
-    source.bmiHeader.biPlanes = 1;
-    source.bmiHeader.biBitCount = 24;
-    BITMAPINFO square = {};
-    square.bmiHeader = source.bmiHeader;
-    square.bmiHeader.biWidth = square.bmiHeader.biHeight = p.side;
-    square.bmiHeader.biBitCount = 32;
-    HDC memory = CreateCompatibleDC(dc);
-    p.bitmap = CreateDIBSection(memory, &square, DIB_RGB_COLORS, &p.texels, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, p.bitmap);
-    SetStretchBltMode(memory, COLORONCOLOR);
+    p.image = AllocateTextureImage(p.side);
+    const PictureRows rows = {p.rows, (int32_t)p.width, (int32_t)p.height, (size_t)p.width * 3, false};
     t = NowMs();
-    StretchDIBits(memory, 0, 0, p.side, p.side, 0, 0, (int)p.width, (int)p.height, p.rows + kBmpHeaderSize,
-                  &source, DIB_RGB_COLORS, SRCCOPY);
-    GdiFlush();
+    AverageIntoTexture(rows, &p.image);
     stretch += NowMs() - t;
-    SelectObject(memory, previous);
-    DeleteDC(memory);
     free(p.rows);
     p.rows = nullptr;
   }
-  for (Picture &p : pictures) {
-    if (!p.texels) continue;
-    t = NowMs();
-    uint32_t *word = (uint32_t *)p.texels;
-    for (size_t i = 0, n = (size_t)p.side * p.side; i < n; i++) word[i] |= 0xFF000000u;
-    alpha += NowMs() - t;
-  }
+  t = NowMs();
+  for (Picture &p : pictures)
+    if (p.image.side) BuildTextureLevels(&p.image);
+  levels = NowMs() - t;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glFinish();
   t = NowMs();
-  for (Picture &p : pictures) {
-    if (!p.texels) continue;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, p.side, p.side, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, p.texels);
-  }
+  for (Picture &p : pictures) UploadTextureImage(p.image);
   glFinish();
   upload = NowMs() - t;
   CloseGlStage(&stage);
-  for (Picture &p : pictures)
-    if (p.bitmap) DeleteObject(p.bitmap);
-  WriteResult(result, ToFields(FloorTimes{bare, slowest, stretch, alpha, upload}));
+  WriteResult(result, ToFields(FloorTimes{bare, slowest, stretch, levels, upload}));
   return 0;
 }
 

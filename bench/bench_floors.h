@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench_host.h"
+#include "saver_data.h"
 
 // A host window, full screen or the preview pane, with a child whose
 // device context has the scene's pixel format and a rendering context
@@ -21,6 +22,10 @@ struct GlStage {
 };
 GlStage OpenGlStage(bool preview);
 void CloseGlStage(GlStage *stage);
+
+// Reads the scene settings, title and picture table of the content file
+// at data_path. Returns false when it cannot be opened or read.
+bool ReadBenchContent(const std::string &data_path, content::SceneContent *scene);
 
 // Measures the floors for the content file at data_path, full screen or in
 // the preview pane, and writes them (bench::FloorTimes) into the result

@@ -40,13 +40,13 @@ void PrintStartupTables(const EmptyStartup &empty, const std::vector<StartupRow>
 
   printf("\nFloors, each stage's unavoidable work done alone on the same pictures (ms); the "
          "floor is the scene without pictures and the slowest decode:\n\n");
-  printf("| pictures | bare decodes, one after another | slowest decode | StretchDIBits | "
-         "alpha pass | upload | scene without pictures | floor |\n");
+  printf("| pictures | bare decodes, one after another | slowest decode | averaging stretch | "
+         "levels | upload | scene without pictures | floor |\n");
   printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const StartupRow &r : rows) {
     const FloorTimes &f = r.floors;
     printf("| %s | %.0f | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f |\n", r.label.c_str(),
-           f.bare_decode, f.slowest_decode, f.stretch, f.alpha, f.upload, empty.Of(r.preview),
+           f.bare_decode, f.slowest_decode, f.stretch, f.levels, f.upload, empty.Of(r.preview),
            floor_of(r));
   }
 
@@ -87,6 +87,28 @@ void PrintFrameTable(const std::vector<FrameRow> &rows) {
     }
     printf("\n");
   }
+  fflush(stdout);
+}
+
+void PrintQualityTable(const std::vector<QualityRow> &rows, int width, int height) {
+  printf("\nTexture quality: six 12 MP photographs on a cube circling with two copies at %d x %d, "
+         "each frame against the same frame drawn at 4 x 4 the size and scaled down (PSNR in "
+         "dB and mean error per channel over the object's pixels; also as a display of 256 "
+         "colours shows it), the pixels that change between frames 0.2 s apart (the "
+         "reference's own change beside) and those whose change departs from the reference's "
+         "(flicker), and the frame cost (ms, wall / CPU of all threads):\n\n",
+         width, height);
+  printf("| distance | textures | PSNR | mean error | PSNR, 256 colours | mean error, 256 colours "
+         "| pixels changed | reference changed | flicker | frame |\n");
+  printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const QualityRow &r : rows)
+    for (size_t v = 0; v < r.by_variant.size(); v++) {
+      const QualityFigures &q = r.by_variant[v];
+      printf("| %s | %s | %.1f | %.1f | %.1f | %.1f | %.0f | %.0f | %.0f | %.1f / %.1f |\n",
+             r.distance, kQualityVariantNames[v], q.psnr, q.mean_error, q.psnr_256,
+             q.mean_error_256, q.changed, q.reference_changed, q.flickered, q.frame_ms,
+             q.frame_cpu);
+    }
   fflush(stdout);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_quality.h"
 #include "bench_results.h"
 
 namespace bench {
@@ -50,5 +51,12 @@ struct FrameRow {
 };
 
 void PrintFrameTable(const std::vector<FrameRow> &rows);
+
+// One distance of the quality table: every variant's figures there.
+struct QualityRow {
+  const char *distance;
+  std::vector<QualityFigures> by_variant;  // in QualityVariant order
+};
+void PrintQualityTable(const std::vector<QualityRow> &rows, int width, int height);
 
 }  // namespace bench

@@ -25,9 +25,10 @@ struct StartupMemory {
 };
 
 // Each stage's unavoidable work done alone on a start-up's pictures (ms):
-// the bare decodes one after another, and the slowest of them alone.
+// the bare decodes one after another, and the slowest of them alone; the
+// averaging stretches, the levels and the uploads.
 struct FloorTimes {
-  double bare_decode, slowest_decode, stretch, alpha, upload;
+  double bare_decode, slowest_decode, stretch, levels, upload;
 };
 
 // The steady cost of one frame of a scene (ms), with the texture side its

@@ -4,7 +4,7 @@
 // start-up, and its cost per frame; with --before, the start-up and memory
 // of an earlier build taking turns with this one on the same content.
 //
-//   bench_scene [--runs N] [--part all|startup|frames|screens] [--before PROBE] [--smoke]
+//   bench_scene [--runs N] [--part all|startup|frames|screens|quality] [--before PROBE] [--smoke]
 //               PHOTO_FOLDER TEMP_FOLDER
 //
 // --smoke measures only the cases of the smallest photographs, each frame
@@ -31,6 +31,7 @@
 
 #include "bench_floors.h"
 #include "bench_host.h"
+#include "bench_quality.h"
 #include "bench_report.h"
 #include "bench_results.h"
 #include "saver_data.h"
@@ -388,6 +389,38 @@ int Frames(const std::string &photos, bool smoke) {
 
 int Screens(int runs, const std::string &photos, const std::string &before, bool smoke);
 
+// The quality of the textures and the cost of their filters, far and near,
+// each distance a child of its own, full screen.
+int Quality(const std::string &photos, bool smoke) {
+  struct Distance {
+    const char *label;
+    int8_t index;
+  } distances[] = {{"far", 3}, {"near", 0}};
+  std::vector<QualityRow> rows;
+  for (const Distance &d : distances) {
+    content::SceneSettings s = StillSettings(6);
+    s.ExtraCopies = 2;
+    s.MainOrbits = 1;
+    s.DistanceIndex = d.index;
+    s.OrbitStep = 1;
+    s.SpinStepX = 1;
+    s.SpinStepY = 2;
+    s.SpinStepZ = 3;
+    if (!WriteContent(photos, smoke ? "05mp" : "12mp", 6, s)) {
+      fprintf(stderr, "bench_scene: cannot read the photographs in %s\n", photos.c_str());
+      return 1;
+    }
+    const std::vector<QualityFigures> figures = FromFields<QualityFigures>(RunChild("quality", false));
+    if (figures.size() != kQualityVariants) {
+      fprintf(stderr, "bench_scene: the quality at %s failed\n", d.label);
+      return 1;
+    }
+    rows.push_back({d.label, figures});
+  }
+  PrintQualityTable(rows, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  return 0;
+}
+
 int Parent(int runs, const std::string &photos, const std::string &part,
            const std::string &before, bool smoke) {
   SYSTEM_INFO system;
@@ -404,6 +437,7 @@ int Parent(int runs, const std::string &photos, const std::string &part,
   if (runs_part("startup") && Startup(runs, photos, before, smoke) != 0) return 1;
   if (runs_part("frames") && Frames(photos, smoke) != 0) return 1;
   if (runs_part("screens") && Screens(runs, photos, before, smoke) != 0) return 1;
+  if (runs_part("quality") && Quality(photos, smoke) != 0) return 1;
   for (const std::string &path : content_paths) DeleteFileA(path.c_str());
   return 0;
 }
@@ -532,6 +566,9 @@ int main(int argc, char **argv) {
     const char *result = argv[argc - 1];
     if (mode == "stages") return ChildStages(result, preview);
     if (mode == "floors") return MeasureFloors(DataPath(), preview, result);
+    if (mode == "quality")
+      return MeasureQuality(kTimedSceneClass, DataPath(), GetSystemMetrics(SM_CXSCREEN),
+                            GetSystemMetrics(SM_CYSCREEN), result);
     if (mode == "frames" && argc > 6)
       return ChildFrames(result, argv[4], strcmp(argv[5], "smoke") == 0);
     return 2;
@@ -550,9 +587,10 @@ int main(int argc, char **argv) {
     if (strcmp(argv[first], "--before") == 0) before = argv[first + 1];
   }
   if (argc - first != 2 ||
-      (part != "all" && part != "startup" && part != "frames" && part != "screens")) {
+      (part != "all" && part != "startup" && part != "frames" && part != "screens" &&
+       part != "quality")) {
     fprintf(stderr,
-            "usage: %s [--runs N] [--part all|startup|frames|screens] [--before PROBE] [--smoke] "
+            "usage: %s [--runs N] [--part all|startup|frames|screens|quality] [--before PROBE] [--smoke] "
             "PHOTO_FOLDER TEMP_FOLDER\n",
             argv[0]);
     return 2;

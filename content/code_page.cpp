@@ -45,7 +45,9 @@ std::string Convert(const std::string &text, UINT from, UINT to, std::string *ou
     BOOL defaulted = FALSE;
     const int n = WideCharToMultiByte(to, WC_NO_BEST_FIT_CHARS, &wide[i], (int)units, bytes,
                                       sizeof bytes, nullptr, &defaulted);
-    if (n <= 0 && GetLastError() == ERROR_INVALID_PARAMETER)
+    // An unknown code page, or one (UTF-8, UTF-7) that takes no such flags:
+    // no code page an ANSI program reads its texts in.
+    if (n <= 0 && (GetLastError() == ERROR_INVALID_PARAMETER || GetLastError() == ERROR_INVALID_FLAGS))
       return "cannot be converted: this system has no code page " + std::to_string(to);
     if (n <= 0 || defaulted) {
       const unsigned long c =

@@ -1,12 +1,12 @@
 // JPEG extraction: one JPEG stream of a file, decoded from its offset
 // straight into a packed picture in memory, the block a 24-bit bottom-up
-// bitmap is drawn from. Only the C run-time's streams and the JPEG library
-// are used, so this builds in both trees. Each call has its own decompressor
-// and error exit, so calls may run on several threads at once.
+// bitmap is drawn from, read through the JPEG reading layer
+// (jpeg_reading.h). Only the C run-time's streams and the JPEG library are
+// used, so this builds in both trees. Each call has its own decompressor and
+// error frame, so calls may run on several threads at once.
 #pragma once
 
 #include <cstdint>
-
 
 // Where a picture's block comes from and goes back to: the global allocator
 // in the saver, the C allocator in the native tests and fuzzers. allocate

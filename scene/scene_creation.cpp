@@ -1,6 +1,7 @@
 #include "scene_creation.h"
 
 #include <GL/gl.h>
+#include <process.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -66,12 +67,21 @@ void ChooseSlotSides(SceneCreation *c) {
   c->slot_sides = sides;
 }
 
-// Starts decoding every picture of the table. The scale a picture needs
-// depends on the side the windows' faces can use, not on the context, so
-// the pictures decode while the songs start and the context is made. In a
-// group the largest bound among its windows counts, so that every
-// monitor's scene gets the side its own size asks for; only the first
-// window decodes, the later ones take its texture images.
+// Starts decoding every picture of the table.
+void StartDecoding(SceneCreation *c) {
+  c->decodes = true;
+  ChooseSlotSides(c);
+  StartPictureDecoding(&c->decoding, c->scene->SaverDataPath, c->content.jpeg_offsets,
+                       content::PictureSlotsUsed(c->scene->SceneSettings.PictureCount),
+                       c->slot_sides, PictureDecodingBudget());
+}
+
+// The side bound, and the decoding of the first window. The scale a
+// picture needs depends on the side the windows' faces can use, not on the
+// context, so the pictures decode while the songs start and the context is
+// made. In a group the largest bound among its windows counts, so that
+// every monitor's scene gets the side its own size asks for; only the
+// first window decodes, the later ones share its texture objects.
 int StartPicturesStage(SceneCreation *c) {
   const content::SceneSettings &settings = c->scene->SceneSettings;
   RECT client;
@@ -82,11 +92,7 @@ int StartPicturesStage(SceneCreation *c) {
     const int32_t other = TextureSideBound(settings, size.cx, size.cy);
     if (other > c->side_bound) c->side_bound = other;
   }
-  if (!c->first) return 1;
-  ChooseSlotSides(c);
-  StartPictureDecoding(&c->decoding, c->scene->SaverDataPath, c->content.jpeg_offsets,
-                       content::PictureSlotsUsed(settings.PictureCount), c->slot_sides,
-                       PictureDecodingBudget());
+  if (c->first) StartDecoding(c);
   return 1;
 }
 
@@ -102,7 +108,7 @@ int StartSongStage(SceneCreation *c) {
 // empty.
 int LoadPicturesStage(SceneCreation *c) {
   std::array<HGLOBAL, content::kPictureSlots> pictures = {};
-  if (c->first && c->max_side > 0) CollectDecodedPictures(&c->decoding, &pictures);
+  if (c->decodes && c->max_side > 0) CollectDecodedPictures(&c->decoding, &pictures);
   EndPictureDecoding(&c->decoding);
   for (size_t i = 0; i < pictures.size(); i++) c->scene->PictureSlots[i].picture = pictures[i];
   _lclose(c->file);
@@ -124,8 +130,11 @@ int MakeContextStage(SceneCreation *c) {
   ChooseScenePixelFormat(c->dc);
   scene->ScenePalette = CreateScenePalette(c->dc);
   scene->SceneContext = wglCreateContext(c->dc);
-  if (!c->first && scene->SceneContext)
+  if (!c->first && scene->SceneContext) {
     scene->SharesTextures = wglShareLists(c->group->FirstContext, scene->SceneContext);
+    // Refused: this window makes textures of its own, from the pictures.
+    if (!scene->SharesTextures) StartDecoding(c);
+  }
   if (scene->ScenePalette) {
     SelectPalette(c->dc, scene->ScenePalette, FALSE);
     RealizePalette(c->dc);
@@ -138,78 +147,95 @@ int MakeContextStage(SceneCreation *c) {
   return 1;
 }
 
-// Each picture averaged into its texture image, one after another on the
-// creation's thread (no GDI is involved); the picture is freed as it goes.
-// A slot whose image cannot be made counts as empty from here on.
-int StretchStage(SceneCreation *c) {
+// Runs each(c, slot) for every slot has_work(c, slot) names, each slot on
+// a thread of its own (the creation's thread takes the first), and waits
+// for all of them: every slot's work touches that slot's picture and image
+// alone. A thread that cannot be started leaves its slot to the creation's
+// thread.
+struct SlotWork {
+  SceneCreation *c;
+  void (*each)(SceneCreation *c, int slot);
+  int slot;
+};
+
+unsigned __stdcall SlotWorker(void *work) {
+  const SlotWork *w = (const SlotWork *)work;
+  w->each(w->c, w->slot);
+  return 0;
+}
+
+void ForEachSlot(SceneCreation *c, bool (*has_work)(const SceneCreation *c, int slot),
+                 void (*each)(SceneCreation *c, int slot)) {
+  std::array<SlotWork, content::kPictureSlots> work = {};
+  std::array<HANDLE, content::kPictureSlots> threads = {};
+  int started = 0, first = -1;
   for (int i = 0; i < content::kPictureSlots; i++) {
-    PictureSlot &slot = c->scene->PictureSlots[i];
-    if (!slot.picture) continue;
-    const int32_t side = c->slot_sides[i] < c->max_side ? c->slot_sides[i] : c->max_side;
-    c->images[i] = MakeTexture(side, &slot.picture);
-    slot.side = c->images[i].side;
+    if (!has_work(c, i)) continue;
+    work[i] = {c, each, i};
+    if (first < 0) {
+      first = i;
+      continue;
+    }
+    threads[started] = (HANDLE)_beginthreadex(nullptr, 0, SlotWorker, &work[i], 0, nullptr);
+    if (threads[started])
+      started++;
+    else
+      each(c, i);
   }
+  if (first >= 0) each(c, first);
+  if (started) WaitForMultipleObjects((DWORD)started, threads.data(), TRUE, INFINITE);
+  for (int t = 0; t < started; t++) CloseHandle(threads[t]);
+}
+
+bool HasPicture(const SceneCreation *c, int slot) { return c->scene->PictureSlots[slot].picture; }
+bool HasImage(const SceneCreation *c, int slot) { return c->images[slot].side != 0; }
+
+// A picture averaged into its texture image (no GDI is involved, so any
+// thread may) and freed; a slot whose image cannot be made counts as empty
+// from here on.
+void StretchSlot(SceneCreation *c, int slot) {
+  PictureSlot &s = c->scene->PictureSlots[slot];
+  const int32_t side = c->slot_sides[slot] < c->max_side ? c->slot_sides[slot] : c->max_side;
+  c->images[slot] = MakeTexture(side, &s.picture);
+  s.side = c->images[slot].side;
+}
+
+void LevelsOfSlot(SceneCreation *c, int slot) { BuildTextureLevels(&c->images[slot]); }
+
+// The pictures averaged into their images side by side.
+int StretchStage(SceneCreation *c) {
+  ForEachSlot(c, HasPicture, StretchSlot);
   return 1;
 }
 
 // The smaller levels of every image, for the faces drawn smaller than it.
 int LevelsStage(SceneCreation *c) {
-  for (TextureImage &image : c->images)
-    if (image.side) BuildTextureLevels(&image);
+  ForEachSlot(c, HasImage, LevelsOfSlot);
   return 1;
 }
 
-// A copy of the first scene's texture object slot in the current context
-// (own, on dc), for a later scene whose context cannot share the first
-// one's objects: read back level by level in the first scene's context and
-// uploaded here. The group keeps no images for such a scene, so a second
-// monitor costs no second copy of every texture while it is made; one
-// image at a time lives here. 0 when the object cannot be read.
-GLuint CopyFirstTexture(const SceneGroup &group, int slot, HDC dc, HGLRC own) {
-  const SceneState *first = group.FirstWindow ? SceneStateOf(group.FirstWindow) : nullptr;
-  if (!first || !first->SceneContext || !group.Textures[slot]) return 0;
-  TextureImage image = AllocateTextureImage(group.Sides[slot]);
-  if (!image.side) return 0;
-  HDC first_dc = GetDC(group.FirstWindow);
-  const bool read = first_dc && wglMakeCurrent(first_dc, first->SceneContext);
-  if (read) {
-    glBindTexture(GL_TEXTURE_2D, group.Textures[slot]);
-    for (int level = 0; level < TextureLevelCount(image.side); level++)
-      glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA_EXT, GL_UNSIGNED_BYTE, TextureLevel(image, level));
-    glBindTexture(GL_TEXTURE_2D, 0);
-  }
-  wglMakeCurrent(dc, own);
-  if (first_dc) ReleaseDC(group.FirstWindow, first_dc);
-  return read ? UploadTextureImage(image) : 0;
-}
-
 // Each image into a texture object of its own, released as soon as it is
-// uploaded; the first window of a group tells the group its objects. A
-// later window that shares takes the first one's objects and uploads
-// nothing; one that cannot share copies them.
+// uploaded; the first window of a group gives the group the objects and
+// their sides. A later window that shares takes the first one's objects.
+// Without a context a window has neither.
 int UploadStage(SceneCreation *c) {
   SceneState *scene = c->scene;
   SceneGroup *group = c->group;
   glEnable(GL_TEXTURE_2D);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const int used = content::PictureSlotsUsed(scene->SceneSettings.PictureCount);
-  if (!c->first) {
-    for (int i = 0; i < used; i++) {
-      PictureSlot &slot = scene->PictureSlots[i];
-      slot.side = group->Sides[i];
-      slot.texture = scene->SharesTextures
-                         ? group->Textures[i]
-                         : CopyFirstTexture(*group, i, c->dc, scene->SceneContext);
-    }
-    return 1;
-  }
   for (int i = 0; i < used; i++) {
-    scene->PictureSlots[i].texture = UploadTextureImage(c->images[i]);
-    if (group) {
-      group->Textures[i] = scene->PictureSlots[i].texture;
-      group->Sides[i] = c->images[i].side;
+    PictureSlot &slot = scene->PictureSlots[i];
+    if (!c->decodes) {  // shares them, or has no context to make any
+      if (scene->SharesTextures) slot.side = group->Sides[i], slot.texture = group->Textures[i];
+      continue;
     }
+    slot.texture = UploadTextureImage(c->images[i]);
     c->images[i] = TextureImage{};
+    if (c->first && group) {
+      group->Sides[i] = slot.side;
+      group->Textures[i] = slot.texture;
+    }
   }
   return 1;
 }
@@ -268,10 +294,7 @@ LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group, SceneStag
     ReleaseDC(window, creation.dc);
   }
   if (group) {
-    if (creation.first && going && scene->SceneContext) {
-      group->FirstContext = scene->SceneContext;
-      group->FirstWindow = window;
-    }
+    if (creation.first && going && scene->SceneContext) group->FirstContext = scene->SceneContext;
     group->ScenesCreated++;
   }
   return going ? 0 : -1;

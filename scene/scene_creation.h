@@ -17,9 +17,12 @@ struct SceneCreation {
   HWND window;
   SceneState *scene;  // the window's own state
   SceneGroup *group;  // the set the window belongs to, or none for a window alone
-  // The window decodes the pictures itself: it is alone, or no earlier
-  // window of its group made a context to share with or take images from.
+  // The window is alone, or no earlier window of its group made a context
+  // to share with: it decodes the pictures.
   bool first;
+  // The window decodes the pictures: it is first, or a later window of its
+  // group whose context cannot share the first one's objects.
+  bool decodes;
   HFILE file;  // the content file, open until the pictures are loaded
   content::SceneContent content;
   HDC dc;  // a device context of the window, the SceneContext current on it
@@ -34,8 +37,8 @@ struct SceneCreation {
   // implementation's limit and side_bound; 0 when no texture can be made.
   int32_t max_side;
   PictureDecoding decoding;  // the pictures on their way, until collected
-  // Each slot's texture image from the stretch until it is uploaded (or
-  // handed to the group); whatever is left goes with the creation.
+  // Each slot's texture image from the stretch until it is uploaded;
+  // whatever is left goes with the creation.
   std::array<TextureImage, content::kPictureSlots> images;
 };
 

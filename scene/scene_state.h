@@ -49,19 +49,20 @@ constexpr int kMostScenes = 16;
 // The scene windows of one saver window, one per monitor, created one
 // after the other by the saver window and destroyed together. The first
 // scene decodes the pictures at the side the largest of the windows asks
-// for and uploads them; every later scene shares the first one's texture
-// objects, or, where the driver refuses to share, copies them into objects
-// of its own. The saver window owns the group and starts it afresh before
-// each set.
+// for; every later scene shares the first one's texture objects, or, where
+// the driver refuses to share, decodes the pictures again into objects of
+// its own. No scene keeps texture images for another: six of them with
+// their levels would hold the whole texture budget once more while the
+// later scenes are made. The saver window owns the group and starts it
+// afresh before each set.
 struct SceneGroup {
   int SceneCount;                            // windows the set will have, at most kMostScenes
   std::array<SIZE, kMostScenes> SceneSizes;  // their client sizes, in creation order
   int ScenesCreated;                         // windows of the set created so far, refused ones too
   HGLRC FirstContext;  // the first scene's context, the one later scenes share; or none
-  HWND FirstWindow;    // the first scene, whose context holds the texture objects; or none
   int32_t MaxSide;     // the largest texture side any picture got; 0 before the first scene
-  // The first scene's texture objects (0: none), which the later scenes
-  // that share take and the others copy, and their sides.
+  // The first scene's texture objects (0: none) and their sides, which the
+  // later scenes that share take.
   std::array<uint32_t, content::kPictureSlots> Textures;
   std::array<int32_t, content::kPictureSlots> Sides;
 };

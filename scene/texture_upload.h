@@ -8,12 +8,15 @@
 
 #include "texture_image.h"
 
-// The filter for faces drawn smaller than their texture: within the level
-// nearest the face's size, linear. The frame cost, the quality and the
-// flicker between frames of GL_LINEAR_MIPMAP_NEAREST and
-// GL_LINEAR_MIPMAP_LINEAR were measured side by side (docs/benchmarks.md):
-// blending two levels as well costs a third more per frame near and gains
-// little a viewer sees on a moving face, so one level it is.
+// The filter for faces drawn smaller than their texture: the level nearest
+// the face's size, sampled linearly. Measured on a cube of photographs
+// circling near with two copies (docs/benchmarks.md): against frames drawn
+// at 4 x 4 the size, it gains 9 dB over a stretch that drops rows and
+// columns sampled texel by texel, and cuts the pixels that flicker between
+// frames by four fifths, at less CPU a frame than that costs; blending two
+// levels as well (GL_LINEAR_MIPMAP_LINEAR)
+// gains 0.7 dB more and a fifth less flicker, for a quarter more CPU a
+// frame, which a software renderer pays on every frame.
 constexpr GLint kSceneMinFilter = GL_LINEAR_MIPMAP_NEAREST;
 
 // Uploads every level of image into a new texture object with the

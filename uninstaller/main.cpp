@@ -88,11 +88,20 @@ LONG OpenOrCreateKey(HKEY root, const char *path, HKEY *key) {
 }
 
 // Deletes every file the log lists, then the log; failures are ignored.
+// A folder that a deletion leaves empty goes too: an empty data folder
+// left behind would still be the first place a saver of that name looks
+// for its content.
 void DeleteListedFiles(const char *log_path) {
   HANDLE log = OpenLog(log_path);
   if (log == INVALID_HANDLE_VALUE) return;
   char entry[kPathBuffer];
-  while (ReadLogEntry(log, entry, sizeof entry) != 0) DeleteFileA(entry);
+  while (ReadLogEntry(log, entry, sizeof entry) != 0) {
+    if (!DeleteFileA(entry)) continue;
+    const char *slash = FindLastChar(entry, '\\', IsAnsiLeadByte);
+    if (!slash) continue;
+    entry[slash - entry] = '\0';
+    RemoveDirectoryA(entry);  // only when empty
+  }
   CloseHandle(log);
   DeleteFileA(log_path);
 }

@@ -15,6 +15,7 @@
 #include "authoring_document.h"
 #include "jpeg_extract.h"
 #include "jpeg_fixture.h"
+#include "photo_fixture.h"
 #include "make_saver.h"
 #include "maker_options.h"
 #include "saver_writer.h"
@@ -282,12 +283,13 @@ TEST(AuthoringDocument, StoresAPictureWithItsThumbnailOrMarksItsRefusal) {
   content::SceneSettings settings = maker::DefaultRequest().content.settings;
   settings.PictureCount = 1;
 
-  const DocumentPicture good = StorePicture({photo.path(), ""}, 16, settings);
+  const DocumentPicture good = StorePicture({photo.path(), "", {}}, 16, settings);
   EXPECT_EQ(good.refusal, "");
   EXPECT_TRUE(writer::IsDecodableJpeg(good.stream));
   EXPECT_FALSE(good.from_saver);
   ASSERT_EQ(good.thumbnail.side, 16);
-  // A 2:1 picture fills the middle half of the square; grey above and below.
+  // A 2:1 picture fills the middle half of the square; grey above and below
+  // (the square the face shows, cut from its middle, is framed).
   const auto pixel = [&good](int x, int y) {
     return &good.thumbnail.bgr[(size_t)y * ThumbnailPixels::RowBytes(16) + x * 3];
   };
@@ -306,17 +308,21 @@ TEST(AuthoringDocument, StoresAPictureWithItsThumbnailOrMarksItsRefusal) {
   };
   for (const auto &r : kRefused) {
     SCOPED_TRACE(r.what);
-    const DocumentPicture p = StorePicture({r.path, ""}, 16, settings);
+    const DocumentPicture p = StorePicture({r.path, "", {}}, 16, settings);
     EXPECT_NE(p.refusal.find(r.refusal), std::string::npos) << p.refusal;
     EXPECT_EQ(p.stream, "");
     EXPECT_EQ(p.thumbnail.side, 0);
   }
 
-  // A saver's stored stream is kept as it is.
-  const DocumentPicture kept = StorePicture({"Old.dat #1", good.stream}, 16, settings);
+  // A saver's stored stream is kept as it is, and shows as the saver shows
+  // it: over the whole square.
+  const DocumentPicture kept = StorePicture({"Old.dat #1", good.stream, {}}, 16, settings);
   EXPECT_TRUE(kept.from_saver);
   EXPECT_EQ(kept.stream, good.stream);
-  EXPECT_EQ(kept.thumbnail.bgr, good.thumbnail.bgr);
+  ASSERT_EQ(kept.thumbnail.side, 16);
+  EXPECT_NEAR(kept.thumbnail.bgr[(size_t)1 * ThumbnailPixels::RowBytes(16) + 8 * 3 + 2], 200, 12);
+  EXPECT_EQ(SquareText(kept), "as stored");
+  EXPECT_FALSE(ChoosesSquare(kept));
 }
 
 // A thumbnail shows each colour space in the colours the saver's own
@@ -337,12 +343,86 @@ TEST(AuthoringDocument, ThumbnailsShowEveryColourSpaceAsTheSaverDoes) {
     const TempFile file(stream);
     unsigned char *picture = (unsigned char *)ExtractJpegToDib(file.path().c_str(), 0, 0, memory);
     ASSERT_NE(picture, nullptr);
-    const ThumbnailPixels t = DecodeThumbnail(stream, 8);
+    const ThumbnailPixels t =
+        SquareThumbnail(DecodeSmallPicture(stream, 8), 8, maker::SquareFit::kStretch, {}, 48);
     ASSERT_EQ(t.side, 8);
     const unsigned char *shown = picture + 40 + 24 * 3 * 48 + 24 * 3;  // the middle pixel
     const unsigned char *thumb = &t.bgr[(size_t)4 * ThumbnailPixels::RowBytes(8) + 4 * 3];
     for (int c = 0; c < 3; c++) EXPECT_NEAR(thumb[c], shown[c], 4) << "channel " << c;
     free(picture);
+  }
+}
+
+// A photograph of 64 x 32, red on its left half and blue on its right,
+// stored each way: the stream the preview shows, the thumbnail of what its
+// face shows (16 pixels a side: the picture 16 x 8 in its middle rows), the
+// list's words, and the request that makes it.
+TEST(AuthoringDocument, StoresEachPictureSquareAsChosenAndShowsTheSquare) {
+  const TempFile photo(fixture::EncodeJpeg(64, 32, [](int x, int) {
+    return x < 32 ? fixture::Rgb{220, 20, 20} : fixture::Rgb{20, 20, 220};
+  }));
+  content::SceneSettings settings = maker::DefaultRequest().content.settings;
+  settings.PictureCount = 1;
+  using maker::SquareFit;
+  const struct {
+    const char *what;
+    maker::PictureSquare square;
+    int width, height;   // of the stored picture
+    int margin;          // the thumbnail's rows above the picture
+    const char *text;
+    int dim_left;        // 1: the thumbnail's left quarter is dimmed
+  } cases[] = {
+      {"fill, centred", {SquareFit::kFill, maker::kCentred, maker::kCentred}, 32, 32, 128,
+       "fill at 16, 0", 1},
+      {"fill at the left", {SquareFit::kFill, 0, 0}, 32, 32, 128, "fill at 0, 0", 0},
+      {"fit", {SquareFit::kFit, maker::kCentred, maker::kCentred}, 64, 64, 0, "fit", 0},
+      {"stretch", {SquareFit::kStretch, maker::kCentred, maker::kCentred}, 64, 32, -1,
+       "stretch", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const DocumentPicture p = StorePicture({photo.path(), "", c.square}, 16, settings);
+    ASSERT_EQ(p.refusal, "");
+    EXPECT_TRUE(ChoosesSquare(p));
+    const fixture::Decoded stored = fixture::DecodeJpeg(p.stream);
+    EXPECT_EQ(stored.width, c.width);
+    EXPECT_EQ(stored.height, c.height);
+    EXPECT_EQ(SquareText(p), c.text);
+    ASSERT_EQ(p.thumbnail.side, 16);
+    const auto pixel = [&p](int x, int y) {
+      return &p.thumbnail.bgr[(size_t)y * ThumbnailPixels::RowBytes(16) + x * 3];
+    };
+    // Above the picture: grey (fill), black bars (fit), or the picture.
+    if (c.margin >= 0) EXPECT_EQ(pixel(8, 1)[1], c.margin);
+    else EXPECT_NEAR(pixel(2, 1)[2], 220, 16);
+    const int red_left = pixel(2, 8)[2];
+    if (c.dim_left) EXPECT_LT(red_left, 150);
+    else EXPECT_NEAR(red_left, 220, 16);
+
+    maker::MakerRequest r;
+    AuthoringDocument d = DocumentOf(maker::DefaultRequest());
+    d.pictures.push_back(p);
+    ASSERT_EQ(RequestOf(d, &r), "");
+    ASSERT_TRUE(r.squares[0].has_value());
+    EXPECT_EQ(r.squares[0]->fit, c.square.fit);
+  }
+
+  // Dragged along the thumbnail, a fill square's corner moves 4 picture
+  // pixels for each of the thumbnail's (64 across 16), from where it lay,
+  // and stays in the picture.
+  DocumentPicture p = StorePicture({photo.path(), "", {}}, 16, settings);
+  const maker::SquareRegion from = FaceSquare(p);
+  EXPECT_EQ(from.x, 16);
+  const struct {
+    int dx, dy;
+    const char *text;
+  } drags[] = {{2, 0, "fill at 24, 0"}, {-4, 0, "fill at 0, 0"}, {-9, 3, "fill at 0, 0"},
+               {4, -2, "fill at 32, 0"}, {30, 30, "fill at 32, 0"}, {0, 5, "fill at 16, 0"}};
+  for (const auto &drag : drags) {
+    SCOPED_TRACE(drag.text);
+    p.square = DraggedSquare(p, from, drag.dx, drag.dy, 16);
+    ShowSquare(&p, 16);
+    EXPECT_EQ(SquareText(p), drag.text);
   }
 }
 

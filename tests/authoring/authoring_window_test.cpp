@@ -24,6 +24,7 @@
 #include "scene_host.h"
 #include "shared_names.h"
 #include "song_fixture.h"
+#include "stored_photo.h"
 #include "win_fixture.h"
 
 namespace {
@@ -94,6 +95,15 @@ class Authoring {
     lv.stateMask = lv.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageA(item(kPictureList), LVM_SETITEMSTATE, row, (LPARAM)&lv);
   }
+  // Chooses how picture row becomes square, in the list under the
+  // pictures, as a user picks it there; waits while it is stored again.
+  void ChooseSquare(int row, maker::SquareFit fit) {
+    Select(row);
+    SendMessageA(item(kPictureSquare), CB_SETCURSEL, (WPARAM)fit, 0);
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(kPictureSquare, CBN_SELCHANGE),
+                 (LPARAM)item(kPictureSquare));
+    WaitForWork();
+  }
   // Clicks Make and waits for the make to end; returns the status it left.
   std::string Make() {
     Click(kMake);
@@ -115,10 +125,12 @@ void Choose(Authoring &w, const std::vector<std::string> &args) {
   static const std::map<std::string, int> kTicked = {
       {"--orbit", kOrbit}, {"--slow", kSlow}, {"--shuffle", kShuffle},
       {"--keep-metadata", kKeepMetadata}};
-  std::vector<std::string> files;
+  std::vector<std::string> files, fits;
   for (size_t i = 0; i < args.size(); i++) {
     const std::string &a = args[i];
-    if (kTicked.count(a)) {
+    if (a == "--fit") {
+      fits.push_back(args[++i]);
+    } else if (kTicked.count(a)) {
       w.SetCheck(kTicked.at(a), true);
     } else if (kTyped.count(a)) {
       w.Type(kTyped.at(a), args[++i]);
@@ -135,6 +147,18 @@ void Choose(Authoring &w, const std::vector<std::string> &args) {
     }
   }
   w.Drop(files);
+  // "HOW" for every picture, "N:HOW" for picture N, once they are there.
+  const std::map<std::string, maker::SquareFit> kFits = {
+      {"fill", maker::SquareFit::kFill}, {"fit", maker::SquareFit::kFit},
+      {"stretch", maker::SquareFit::kStretch}};
+  for (const std::string &fit : fits) {
+    const size_t colon = fit.find(':');
+    const std::string how = colon == std::string::npos ? fit : fit.substr(colon + 1);
+    ASSERT_TRUE(kFits.count(how)) << "no choice in the square list for " << fit;
+    for (int row = 0; row < w.PictureRows(); row++)
+      if (colon == std::string::npos || row + 1 == atoi(fit.c_str()))
+        w.ChooseSquare(row, kFits.at(how));
+  }
 }
 
 // Every file of a folder by name, with its bytes.
@@ -179,6 +203,16 @@ class Inputs {
     const std::string jpeg = fixture::EncodeJpeg(
         40, 24, [](int x, int y) { return Rgb{(uint8_t)(x * 6), (uint8_t)(y * 9), 90}; });
     return Put(name, fixture::WithSegments(jpeg, {{0xE1, fixture::ExifPayload(orientation)}}));
+  }
+  // A photograph of w x h whose every region differs, as a camera of
+  // options and colour space stores it, with its orientation tag if any.
+  std::string Photo(const std::string &name, int w, int h, fixture::JpegOptions o = {},
+                    fixture::Space space = fixture::Space::Rgb, int orientation = 0) {
+    const std::string jpeg = fixture::EncodeJpeg(
+        w, h, [](int x, int y) { return Rgb{(uint8_t)(x * 7 + y), (uint8_t)(y * 5), (uint8_t)(x + y)}; },
+        o, space);
+    return Put(name, orientation ? fixture::WithSegments(jpeg, {{0xE1, fixture::ExifPayload(orientation)}})
+                                 : jpeg);
   }
   std::string Song(const std::string &name, int ms) { return Put(name, fixture::WavSong(ms)); }
   std::string Put(const std::string &name, const std::string &bytes) {
@@ -246,6 +280,38 @@ const MakeCase kMakeCases[] = {
                                        in.Song("waves.wav", 300)} +
               SolidPictures(in, 3, progressive);
      }},
+    // Each picture becomes square as its own choice asks (the first and
+    // the last filled, as every picture is unless chosen otherwise).
+    {"photographs of every shape, each filled, fitted or stretched",
+     [](Inputs &in) {
+       fixture::JpegOptions subsampled;
+       subsampled.full_chroma = false;
+       return std::vector<std::string>{
+           "--name", "Shapes",
+           "--picture", in.Photo("four by three.jpg", 128, 96, subsampled),
+           "--picture", in.Photo("portrait phone.jpg", 120, 90, subsampled, fixture::Space::Rgb, 6),
+           "--picture", in.Photo("wide.jpg", 160, 90, subsampled),
+           "--picture", in.Photo("gray.jpg", 100, 60, {}, fixture::Space::Gray),
+           "--picture", in.Photo("inks.jpg", 96, 64, {}, fixture::Space::Cmyk),
+           "--picture", in.Photo("square.jpg", 96, 96, subsampled),
+           "--fit", "2:fit", "--fit", "3:stretch", "--fit", "4:fit", "--fit", "5:stretch"};
+     }},
+    {"every picture fitted",
+     [](Inputs &in) {
+       fixture::JpegOptions progressive;
+       progressive.progressive = true;
+       return std::vector<std::string>{
+           "--name", "Fitted", "--fit", "fit",
+           "--picture", in.Photo("progressive.jpg", 144, 96, progressive),
+           "--picture", in.Photo("odd.jpg", 101, 67),
+           "--picture", in.Photo("ycck.jpg", 64, 96, {}, fixture::Space::Ycck)};
+     }},
+    {"every picture stretched",
+     [](Inputs &in) {
+       return std::vector<std::string>{"--name", "Stretched", "--fit", "stretch", "--picture",
+                                       in.Photo("wide.jpg", 160, 90), "--picture",
+                                       in.Photo("tall.jpg", 80, 120)};
+     }},
     {"arithmetic-coded pictures and a sorted song",
      [](Inputs &in) {
        fixture::JpegOptions arithmetic;
@@ -273,6 +339,21 @@ TEST(AuthoringWindow, MakesTheFolderMakesaverMakesOfTheSameChoices) {
     ASSERT_EQ(status.rfind("Made ", 0), 0u) << status;
     ExpectSameFolders(made.path(), expected.path());
     EXPECT_TRUE(IsWindowEnabled(w.item(kInstall)));
+
+    // Its setup program, beside it: the bytes makesaver --setup writes, and
+    // the notes name the file.
+    std::string name;
+    for (size_t i = 0; i + 1 < choices.size(); i++)
+      if (choices[i] == "--name") name = choices[i + 1];
+    const std::string setup_file = name + " Setup.exe";
+    const maker_test::Result setup_command = maker_test::RunMaker(
+        std::vector<std::string>{"--setup", expected / setup_file} + choices);
+    ASSERT_EQ(setup_command.status, 0) << setup_command.output;
+    w.Click(kMakeSetup);
+    w.WaitForWork();
+    const std::string setup_status = w.Text(kStatus);
+    EXPECT_NE(setup_status.find(made / setup_file), std::string::npos) << setup_status;
+    ExpectSameFolders(made.path(), expected.path());
   }
 }
 
@@ -373,15 +454,19 @@ TEST(AuthoringWindow, ACancelledOrFailedMakeLeavesNothingBehind) {
   std::vector<std::string> photos;
   for (int i = 0; i < 6; i++)
     photos.push_back(in.Solid("large " + std::to_string(i) + ".jpg", kColours[i], 2400, 1600));
+  // A saver called name in folder of the pictures, ready to make.
+  const auto choose = [](Authoring &w, const std::string &folder, const char *name,
+                         const std::vector<std::string> &pictures) {
+    w.Type(kFolder, folder);
+    w.Type(kName, name);
+    w.Drop(pictures);
+  };
 
   {
     SCOPED_TRACE("cancelled while the pictures are stored");
     maker_test::Scratch out("cancel");
-    const std::string folder = out / "new\\saver";
     Authoring w;
-    w.Type(kFolder, folder);
-    w.Type(kName, "Cancelled");
-    w.Drop(photos);
+    choose(w, out / "new\\saver", "Cancelled", photos);
     w.Click(kMake);
     EXPECT_TRUE(IsWindowEnabled(w.item(kCancel)));
     EXPECT_FALSE(IsWindowEnabled(w.item(kMake)));
@@ -398,9 +483,7 @@ TEST(AuthoringWindow, ACancelledOrFailedMakeLeavesNothingBehind) {
     maker_test::Scratch out("closed");
     const std::string folder = out / "saver";
     Authoring w;
-    w.Type(kFolder, folder);
-    w.Type(kName, "Closed");
-    w.Drop(photos);
+    choose(w, folder, "Closed", photos);
     const int threads = scene_test::ThreadsOfThisProcess();
     w.Click(kMake);
     EXPECT_TRUE(IsWindowEnabled(w.item(kCancel)));
@@ -422,15 +505,26 @@ TEST(AuthoringWindow, ACancelledOrFailedMakeLeavesNothingBehind) {
     EXPECT_TRUE(IsWindowEnabled(w.item(kAddPictures)));
   }
   {
+    SCOPED_TRACE("a number typed outside its range");
+    maker_test::Scratch out("range");
+    const std::string folder = out / "saver";
+    Authoring w;
+    choose(w, folder, "Range", {photos[0]});
+    w.Type(kCopies, "5");
+    const std::string status = w.Make();
+    EXPECT_EQ(status.rfind("Nothing was made: the extra copies must be a whole number from 0 to 2", 0),
+              0u)
+        << status;
+    EXPECT_FALSE(maker_test::Exists(folder));
+  }
+  {
     SCOPED_TRACE("a file that cannot be written");
     maker_test::Scratch out("failed");
     const std::string folder = out / "saver";
     // The saver program's place is taken by a folder.
     fixture::MakeFolders(folder + "\\Failed.scr");
     Authoring w;
-    w.Type(kFolder, folder);
-    w.Type(kName, "Failed");
-    w.Drop({photos[0]});
+    choose(w, folder, "Failed", {photos[0]});
     const std::string status = w.Make();
     EXPECT_EQ(status.rfind("Nothing was made: cannot write ", 0), 0u) << status;
     const auto left = FolderFiles(folder);
@@ -711,6 +805,103 @@ TEST(AuthoringWindow, ThumbnailsShowEachPictureUprightAsTheSaverShowsIt) {
           << "quadrant " << q << " shows " << (int)seen.r << "," << (int)seen.g << "," << (int)seen.b;
     }
   }
+}
+
+// The leftmost column of the thumbnail's middle row drawn in the fill
+// square's white frame; -1 when none is.
+int FrameColumn(const harness::Capture &t) {
+  for (int x = 0; x < t.width; x++)
+    if ((t.at(x, t.height / 2) & 0xFFFFFF) == 0xFFFFFF) return x;
+  return -1;
+}
+
+// Presses the mouse on row 0's thumbnail, moves it by dx and lets go.
+void DragThumbnail(Authoring &w, int dx) {
+  HWND list = w.item(kPictureList);
+  RECT icon;
+  ASSERT_TRUE(ListView_GetItemRect(list, 0, &icon, LVIR_ICON));
+  const int x = (icon.left + icon.right) / 2, y = (icon.top + icon.bottom) / 2;
+  SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageA(list, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx / 2, y));
+  SendMessageA(list, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx, y));
+  SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(x + dx, y));
+  w.WaitForWork();
+}
+
+// A 4:3 photograph of 640 x 480 (blocks of 16): its fill square of 480
+// starts in the middle, at 80, with room from 0 to 160.
+TEST(AuthoringWindow, ASquareDraggedOnItsThumbnailIsMadeAndPreviewedWhereItWasLeft) {
+  Inputs in;
+  fixture::JpegOptions subsampled;
+  subsampled.full_chroma = false;
+  const std::string photo = in.Photo("four by three.jpg", 640, 480, subsampled);
+  Authoring w;
+  w.Drop({photo});
+  ASSERT_EQ(w.PictureRows(), 1);
+  EXPECT_EQ(w.Cell(0, kSquareColumn), "fill at 80, 0");
+  const int middle = FrameColumn(Thumbnail(w, 0));
+  ASSERT_GT(middle, 0) << "no frame on the thumbnail";
+
+  DragThumbnail(w, -40);  // past the picture's left edge
+  EXPECT_EQ(w.Cell(0, kSquareColumn), "fill at 0, 0");
+  DragThumbnail(w, 4);
+  const std::string dragged = w.Cell(0, kSquareColumn);
+  int x = -1, y = -1;
+  ASSERT_EQ(sscanf(dragged.c_str(), "fill at %d, %d", &x, &y), 2) << dragged;
+  EXPECT_GT(x, 0);
+  EXPECT_LT(x, 80);
+  EXPECT_EQ(x % 16, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_LT(FrameColumn(Thumbnail(w, 0)), middle) << "the frame did not move with the square";
+
+  // With the keyboard: Ctrl and an arrow move it a block (16 pixels) at a
+  // time, within the picture; an arrow alone moves the selection.
+  {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageA(w.item(kPictureList), WM_KEYDOWN, VK_RIGHT, 0);
+    w.WaitForWork();
+    EXPECT_EQ(w.Cell(0, kSquareColumn), "fill at " + std::to_string(x + 16) + ", 0");
+    SendMessageA(w.item(kPictureList), WM_KEYDOWN, VK_LEFT, 0);
+    w.WaitForWork();
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    SendMessageA(w.item(kPictureList), WM_KEYDOWN, VK_LEFT, 0);
+    w.WaitForWork();
+    EXPECT_EQ(w.Cell(0, kSquareColumn), dragged);
+  }
+
+  // The preview shows the square where it was left.
+  std::string photo_bytes;
+  fixture::ReadFile(photo, &photo_bytes);
+  const fixture::Decoded whole = fixture::DecodeBlockExact(photo_bytes);
+  const auto previews_the_square = [&] {
+    const fixture::Decoded shown =
+        fixture::DecodeBlockExact(fixture::StoredStream(PreviewContent(), 0));
+    if (!shown.ok || shown.width != 480 || shown.height != 480) return false;
+    for (int py = 0; py < 480; py += 37)
+      for (int px = 0; px < 480; px += 41) {
+        const Rgb a = shown.At(px, py), b = whole.At(x + px, py);
+        if (a.r != b.r || a.g != b.g || a.b != b.b) return false;
+      }
+    return true;
+  };
+  EXPECT_TRUE(harness::WaitUntil(previews_the_square, 5000)) << "the preview did not follow";
+
+  // Made, it is what makesaver makes of the same place.
+  maker_test::Scratch made("window"), expected("command");
+  const std::vector<std::string> choices = {"--name", "Dragged", "--picture", photo};
+  const maker_test::Result command = maker_test::RunMaker(
+      std::vector<std::string>{"--folder", expected.path(), "--fit", "1:fill@" + std::to_string(x) + ",0"} +
+      choices);
+  ASSERT_EQ(command.status, 0) << command.output;
+  w.Type(kFolder, made.path());
+  w.Type(kName, "Dragged");
+  const std::string status = w.Make();
+  ASSERT_EQ(status.rfind("Made ", 0), 0u) << status;
+  ExpectSameFolders(made.path(), expected.path());
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // make_fuzz_seeds CORPUS: writes the checked-in seeds of the picture,
-// install-log and EXIF orientation fuzzers and of the look inside a saver
-// into CORPUS/<target>/, made by our own encoder and writers: JPEG streams of
-// each kind the decoder meets, the BMP files the extraction writes and
-// bitmaps of every header kind, install logs, EXIF segments, and content
-// files from their banner on.
+// install-log, EXIF orientation and stored photograph fuzzers and of the
+// look inside a saver into CORPUS/<target>/, made by our own encoder and
+// writers: JPEG streams of each kind the decoder meets, the BMP files the
+// extraction writes and bitmaps of every header kind, install logs, EXIF
+// segments, photographs behind their square's choice, content files from
+// their banner on, and setup programs.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "photo_fixture.h"
 #include "picture_files.h"
 #include "saver_writer.h"
+#include "setup_fixture.h"
 
 namespace {
 
@@ -200,6 +202,37 @@ void ExifOrientationSeeds() {
   }
 }
 
+// Photographs of each kind the maker stores, behind the byte that chooses
+// how each becomes square (0 fill, 1 fit, 2 stretch; 4 a place; 8 the
+// metadata kept).
+void StoredPhotoSeeds() {
+  const std::string t = "fuzz_stored_photo";
+  JpegOptions subsampled;
+  subsampled.full_chroma = false;
+  JpegOptions progressive;
+  progressive.progressive = true;
+  const std::string turned =
+      fixture::WithSegments(Jpeg(24, 17, subsampled), {{0xE1, fixture::ExifPayload(6)}});
+  Seed(t, "fill-wide", std::string(1, '\0') + Jpeg(32, 16, subsampled));
+  Seed(t, "fill-placed-tall", std::string(1, '\x04') + Jpeg(9, 30));
+  Seed(t, "fit-wide-odd", std::string(1, '\x01') + Jpeg(35, 18, subsampled));
+  Seed(t, "fit-turned-kept", std::string(1, '\x09') + turned);
+  Seed(t, "fit-gray", std::string(1, '\x01') + Jpeg(16, 8, {}, Space::Gray));
+  Seed(t, "fit-cmyk", std::string(1, '\x01') + Jpeg(8, 16, {}, Space::Cmyk));
+  Seed(t, "fit-ycck", std::string(1, '\x01') + Jpeg(16, 8, {}, Space::Ycck));
+  Seed(t, "stretch-progressive", std::string(1, '\x02') + Jpeg(12, 20, progressive));
+}
+
+// Setup programs: a stand-in stub with a payload of one or two songs, and
+// one with a certificate table behind it.
+void SetupPayloadSeeds() {
+  const std::string t = "fuzz_setup_payload";
+  const std::string stub = fixture::StandInStub(64);
+  for (int songs : {0, 2})
+    Seed(t, "songs-" + std::to_string(songs), fixture::SetupProgramOf(stub, fixture::SamplePayload("Reef", songs)));
+  Seed(t, "signed", fixture::WithCertificateTable(fixture::SetupProgramOf(stub, fixture::SamplePayload("R", 1)), 64));
+}
+
 int main(int argc, char **argv) {
   if (argc != 2) {
     fprintf(stderr, "usage: make_fuzz_seeds CORPUS\n");
@@ -211,5 +244,7 @@ int main(int argc, char **argv) {
   InstallLogSeeds();
   SaverInfoSeeds();
   ExifOrientationSeeds();
+  StoredPhotoSeeds();
+  SetupPayloadSeeds();
   return 0;
 }

@@ -13,3 +13,6 @@ target_sources(fuzz_saver_info PRIVATE ${tools_dir}/saver_info.cpp ${tools_dir}/
                ${CMAKE_SOURCE_DIR}/scene/scene_math.cpp)
 target_include_directories(fuzz_saver_info PRIVATE ${tools_dir} ${CMAKE_SOURCE_DIR}/pictures
                            ${CMAKE_SOURCE_DIR}/scene)
+
+# The picture makesaver stores of any photograph, each way square.
+orvell_fuzz(fuzz_stored_photo stored_photo_fuzz.cpp stored_photo jpeg_transupp)

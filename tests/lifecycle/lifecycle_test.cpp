@@ -2,7 +2,7 @@
 // photographs and two songs, installed by installsaver, run full screen and
 // in a preview host, configured, run again without sound, and removed by
 // the uninstaller from its uninstall entry; and made by the authoring
-// window as makesaver.exe makes it.
+// window, its folder and its setup program, as makesaver.exe makes them.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -265,6 +265,30 @@ TEST(SaverLife, TheWindowMakesWhatMakesaverMakes) {
     ASSERT_TRUE(fixture::ReadFile(by_window + "\\" + name + file, &made)) << file;
     ASSERT_TRUE(fixture::ReadFile(by_command + "\\" + name + file, &expected)) << file;
     EXPECT_TRUE(made == expected) << file << " differs from makesaver.exe's";
+  }
+
+  // Given as its setup program: made in the window as makesaver.exe makes
+  // it. Where ORVELL_GIVE_SETUP_TO names a folder, the setup program goes
+  // there, for another machine to install (tests/release/from-zip).
+  const std::string setup_file = name + " Setup.exe";
+  command = Quoted(fixture::Deliverable("makesaver.exe")) + " --setup " +
+            Quoted(by_command + "\\" + setup_file) + " --name " + Quoted(name) +
+            " --banner \"Made in a window\"";
+  for (const std::string &photo : Photographs(scratch)) command += " --picture " + Quoted(photo);
+  ASSERT_EQ(fixture::RunProcess(command, kWaitMs), 0) << command;
+  SendMessageA(item(authoring::kMakeSetup), BM_CLICK, 0, 0);
+  EXPECT_TRUE(harness::WaitUntil([&] {
+    status = harness::WindowText(item(authoring::kStatus));
+    return status.rfind("Made the setup program", 0) == 0;
+  }, kWaitMs)) << status;
+  std::string made, expected;
+  ASSERT_TRUE(fixture::ReadFile(by_window + "\\" + setup_file, &made));
+  ASSERT_TRUE(fixture::ReadFile(by_command + "\\" + setup_file, &expected));
+  EXPECT_TRUE(made == expected) << "the setup program differs from makesaver.exe's";
+  char given[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableA("ORVELL_GIVE_SETUP_TO", given, sizeof given);
+  if (n > 0 && n < sizeof given) {
+    EXPECT_TRUE(fixture::WriteFile(std::string(given) + "\\" + setup_file, made));
   }
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(tool.WaitForExit(kWaitMs));

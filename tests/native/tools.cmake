@@ -13,3 +13,9 @@ orvell_test(native_saver_info_tests ../tools/saver_info_test.cpp ../tools/colour
 target_include_directories(native_saver_info_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/pictures)
 target_compile_definitions(native_saver_info_tests PRIVATE MAKESAVER="$<TARGET_FILE:makesaver>")
 orvell_jpeg_test_images(native_saver_info_tests)
+
+orvell_test(native_square_pictures_tests ../tools/square_pictures_test.cpp ../tools/maker_runner.cpp
+            LIBS saver_writer)
+target_compile_definitions(native_square_pictures_tests PRIVATE MAKESAVER="$<TARGET_FILE:makesaver>")
+target_include_directories(native_square_pictures_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/tools)
+add_dependencies(native_square_pictures_tests makesaver)

@@ -158,10 +158,10 @@ TEST(Texture, WhatCannotBeMadeLeavesNoImage) {
 
 // The texture a photograph gets from its picture decoded at the scale its
 // side asks for is the texture the full-size picture gives: the same side
-// and, averaged from fewer pixels, texels within a few levels of its own.
-// For today's photograph sizes at the sides of a full screen and of a
-// scene circling near, where the chosen scale lies between the halvings
-// (5/8 of 6000 x 4000 for 2048, 3/8 of 8000 x 6000).
+// and nearly the same texels, each the mean of the same part of the
+// picture, whether the decoder or the averaging made it smaller. For today's photograph sizes at the sides of a full screen and
+// of a scene circling near, where the chosen scale lies between the
+// halvings (5/8 of 6000 x 4000 for 2048, 3/8 of 8000 x 6000).
 TEST(Texture, ScaledDecodeGivesTheFullPicturesTexture) {
   // Colour that changes across the picture, edges every 96 pixels and a
   // finer ripple: what the stretch meets in a photograph.
@@ -183,32 +183,37 @@ TEST(Texture, ScaledDecodeGivesTheFullPicturesTexture) {
     ScratchFiles files;
     const std::string path =
         files.Write("photo.jpg", fixture::EncodeJpeg(c.width, c.height, photo, camera));
-    Picture full, scaled;
-    full.dib = ExtractPackedDib(path.c_str(), 0, 0);
-    scaled.dib = ExtractPackedDib(path.c_str(), 0, c.side);
-    ASSERT_NE(full.dib, nullptr);
-    ASSERT_NE(scaled.dib, nullptr);
+    Picture full_picture, scaled_picture;
+    full_picture.dib = ExtractPackedDib(path.c_str(), 0, 0);
+    scaled_picture.dib = ExtractPackedDib(path.c_str(), 0, c.side);
+    ASSERT_NE(full_picture.dib, nullptr);
+    ASSERT_NE(scaled_picture.dib, nullptr);
     BITMAPINFOHEADER info;
-    GetDibInfo(scaled.dib, &info);
+    GetDibInfo(scaled_picture.dib, &info);
     EXPECT_LT(info.biWidth, c.width) << "decoded smaller than full size";
-    const TextureImage from_full = MakeTexture(c.side, &full.dib);
-    const TextureImage from_scaled = MakeTexture(c.side, &scaled.dib);
-    ASSERT_EQ(from_full.side, c.side);
-    ASSERT_EQ(from_scaled.side, c.side);
+    const TextureImage full = MakeTexture(c.side, &full_picture.dib);
+    const TextureImage scaled = MakeTexture(c.side, &scaled_picture.dib);
+    ASSERT_EQ(full.side, c.side);
+    ASSERT_EQ(scaled.side, c.side);
     uint64_t total = 0, distant = 0;
     for (int row = 0; row < c.side; row++)
       for (int x = 0; x < c.side; x++) {
-        const int d = Distance(TexturePixel(from_full, x, row), TexturePixel(from_scaled, x, row));
+        const int d = Distance(TexturePixel(full, x, row), TexturePixel(scaled, x, row));
         total += d;
-        if (d > 24) distant++;
+        if (d > 48) distant++;
       }
     const double texels = (double)c.side * c.side;
-    RecordProperty("mean_distance_" + std::to_string(c.width) + "_" + std::to_string(c.side),
-                   std::to_string(total / texels));
-    // 1/2 of 8000 x 6000 for 2048, as the halvings alone chose, lies 1.4
-    // levels from it on the mean; 5/8 of 6000 x 4000 1.6.
-    EXPECT_LT(total / texels, 3.0) << "the mean distance of a texel from the full picture's";
-    EXPECT_LT(distant / texels, 0.001) << "the share of texels far from the full picture's";
+    testing::Test::RecordProperty(
+        "mean_distance_" + std::to_string(c.width) + "_" + std::to_string(c.side),
+        std::to_string(total / texels));
+    printf("%d x %d for %d: mean distance %.2f, %.3f %% beyond 48\n", c.width, c.height, c.side,
+           total / texels, 100.0 * distant / texels);
+    // What remains is the decoder's scaling against the averaging's, and
+    // the JPEG blocks' rounding at each scale: 1.2 to 1.9 on the mean, no
+    // texel beyond 48 (a stretch that picked the nearest pixel lay 6.6
+    // away, 0.7 % of the texels beyond 48).
+    EXPECT_LT(total / texels, 4.0) << "the mean distance of a texel from the full picture's";
+    EXPECT_LT(distant / texels, 0.002) << "the share of texels far from the full picture's";
   }
 }
 

@@ -91,7 +91,9 @@ TEST_F(HighAddresses, MakerStoresATurnedPhotograph) {
       fixture::EncodeJpeg(1600, 1200, [&](int x, int) { return x < 800 ? kRed : kBlue; }),
       {{0xE1, fixture::ExifPayload(6)}});
   std::string stream, refusal;
-  ASSERT_TRUE(maker::MakeStoredStream(photo, false, &stream, &refusal)) << refusal;
+  maker::PictureSquare whole;  // stretched: the whole turned picture
+  whole.fit = maker::SquareFit::kStretch;
+  ASSERT_TRUE(maker::MakeStoredStream(photo, false, whole, &stream, &refusal)) << refusal;
   const fixture::Decoded upright = fixture::DecodeJpeg(stream);
   ASSERT_TRUE(upright.ok);
   EXPECT_EQ(upright.width, 1200);

@@ -87,8 +87,11 @@ struct DecodeError {
 void DecodeErrorExit(j_common_ptr cinfo) { longjmp(((DecodeError *)cinfo->err)->resume, 1); }
 void Quiet(j_common_ptr) {}
 
+// Adobe's inverted inks (255 no ink) as light.
+uint8_t Light(int ink, int black) { return (uint8_t)(ink * black / 255); }
+
 // Nothing with a destructor lives in this frame, which longjmp may leave.
-bool DecodeInto(const std::string &jpeg, Decoded *out) {
+bool DecodeInto(const std::string &jpeg, bool block_exact, Decoded *out) {
   jpeg_decompress_struct cinfo;
   DecodeError err;
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -101,14 +104,24 @@ bool DecodeInto(const std::string &jpeg, Decoded *out) {
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, (const unsigned char *)jpeg.data(), (unsigned long)jpeg.size());
   jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
+  const bool inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = inks ? JCS_CMYK : JCS_RGB;
+  if (block_exact) cinfo.do_fancy_upsampling = FALSE;
   jpeg_start_decompress(&cinfo);
   out->width = (int)cinfo.output_width;
   out->height = (int)cinfo.output_height;
   out->rgb.resize((size_t)out->width * out->height * 3);
+  JSAMPARRAY samples = (*cinfo.mem->alloc_sarray)(
+      (j_common_ptr)&cinfo, JPOOL_IMAGE, cinfo.output_width * (JDIMENSION)cinfo.output_components, 1);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = &out->rgb[(size_t)cinfo.output_scanline * out->width * 3];
-    jpeg_read_scanlines(&cinfo, &row, 1);
+    uint8_t *row = &out->rgb[(size_t)cinfo.output_scanline * out->width * 3];
+    jpeg_read_scanlines(&cinfo, samples, 1);
+    for (int x = 0; x < out->width; x++) {
+      const JSAMPLE *in = samples[0] + (size_t)x * cinfo.output_components;
+      uint8_t *px = row + (size_t)x * 3;
+      if (inks) px[0] = Light(in[0], in[3]), px[1] = Light(in[1], in[3]), px[2] = Light(in[2], in[3]);
+      else px[0] = in[0], px[1] = in[1], px[2] = in[2];
+    }
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -119,7 +132,13 @@ bool DecodeInto(const std::string &jpeg, Decoded *out) {
 
 Decoded DecodeJpeg(const std::string &jpeg) {
   Decoded d;
-  d.ok = DecodeInto(jpeg, &d);
+  d.ok = DecodeInto(jpeg, false, &d);
+  return d;
+}
+
+Decoded DecodeBlockExact(const std::string &jpeg) {
+  Decoded d;
+  d.ok = DecodeInto(jpeg, true, &d);
   return d;
 }
 

@@ -94,6 +94,23 @@ void DeleteKeyTree(HKEY root, const std::string &path) {
   RegDeleteKeyA(root, path.c_str());
 }
 
+namespace {
+
+// The exit code of process once it ends within timeout_ms; -1 when it does
+// not (it is then terminated).
+int ExitCodeOf(HANDLE process, DWORD timeout_ms) {
+  if (WaitForSingleObject(process, timeout_ms) == WAIT_OBJECT_0) {
+    DWORD exit_code = 0;
+    GetExitCodeProcess(process, &exit_code);
+    return (int)exit_code;
+  }
+  TerminateProcess(process, 1);
+  WaitForSingleObject(process, 5000);
+  return -1;
+}
+
+}  // namespace
+
 int RunProcess(const std::string &command_line, DWORD timeout_ms, const std::string &folder) {
   STARTUPINFOA si = {};
   si.cb = sizeof si;
@@ -104,16 +121,38 @@ int RunProcess(const std::string &command_line, DWORD timeout_ms, const std::str
                       folder.empty() ? nullptr : folder.c_str(), &si, &pi))
     return -1;
   CloseHandle(pi.hThread);
-  int code = -1;
-  if (WaitForSingleObject(pi.hProcess, timeout_ms) == WAIT_OBJECT_0) {
-    DWORD exit_code = 0;
-    GetExitCodeProcess(pi.hProcess, &exit_code);
-    code = (int)exit_code;
-  } else {
-    TerminateProcess(pi.hProcess, 1);
-    WaitForSingleObject(pi.hProcess, 5000);
-  }
+  const int code = ExitCodeOf(pi.hProcess, timeout_ms);
   CloseHandle(pi.hProcess);
+  return code;
+}
+
+int RunWithOutput(const std::string &command_line, DWORD timeout_ms, std::string *output,
+                  const std::string &folder) {
+  output->clear();
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE read_end, write_end;
+  if (!CreatePipe(&read_end, &write_end, &sa, 0)) return -1;
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = si.hStdError = write_end;
+  PROCESS_INFORMATION pi = {};
+  std::vector<char> cmd(command_line.begin(), command_line.end());
+  cmd.push_back('\0');
+  const BOOL started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+  CloseHandle(write_end);
+  int code = -1;
+  if (started) {
+    CloseHandle(pi.hThread);
+    char buf[512];
+    DWORD got;
+    while (::ReadFile(read_end, buf, sizeof buf, &got, nullptr) && got) output->append(buf, got);
+    code = ExitCodeOf(pi.hProcess, timeout_ms);
+    CloseHandle(pi.hProcess);
+  }
+  CloseHandle(read_end);
   return code;
 }
 

@@ -58,6 +58,11 @@ void DeleteKeyTree(HKEY root, const std::string &path);
 int RunProcess(const std::string &command_line, DWORD timeout_ms,
                const std::string &folder = std::string());
 
+// Runs command_line as RunProcess does, with what it writes to its standard
+// output and error in *output.
+int RunWithOutput(const std::string &command_line, DWORD timeout_ms, std::string *output,
+                  const std::string &folder = std::string());
+
 // What a scene's lifetimes could leak in this process: its private memory,
 // and GDI objects and handles. Wine counts neither GDI objects nor handles
 // for a process, so each is probed by the slot a new one takes: the tables

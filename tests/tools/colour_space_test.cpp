@@ -93,7 +93,7 @@ TEST(ColourSpaces, TheExtractionTheLookInsideAndTheMakerTakeTheSameStreams) {
     EXPECT_EQ(report.find("picture 1 will not decode") == std::string::npos, c.shown) << report;
 
     std::string stream, refusal;
-    EXPECT_EQ(maker::MakeStoredStream(c.jpeg, false, &stream, &refusal), c.shown ? 1 : 0)
+    EXPECT_EQ(maker::MakeStoredStream(c.jpeg, false, maker::PictureSquare(), &stream, &refusal), c.shown ? 1 : 0)
         << refusal;
   }
 }

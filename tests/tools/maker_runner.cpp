@@ -52,32 +52,7 @@ Result RunMaker(const std::vector<std::string> &args) {
   Result r;
   std::string line = Quote(fixture::Deliverable("makesaver.exe"));
   for (const std::string &a : args) line += " " + Quote(a);
-  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  HANDLE read_end, write_end;
-  if (!CreatePipe(&read_end, &write_end, &sa, 0)) return r;
-  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = si.hStdError = write_end;
-  PROCESS_INFORMATION pi = {};
-  std::vector<char> cmd(line.begin(), line.end());
-  cmd.push_back('\0');
-  const BOOL started =
-      CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-  CloseHandle(write_end);
-  if (started) {
-    char buf[512];
-    DWORD got;
-    while (ReadFile(read_end, buf, sizeof buf, &got, nullptr) && got) r.output.append(buf, got);
-    DWORD code = 0;
-    if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0 &&
-        GetExitCodeProcess(pi.hProcess, &code))
-      r.status = (int)code;
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-  }
-  CloseHandle(read_end);
+  r.status = fixture::RunWithOutput(line, 60000, &r.output);
   return r;
 }
 

@@ -165,6 +165,13 @@ std::vector<std::string> Out(std::vector<std::string> more) {
   return more;
 }
 
+// The cases of what the stored picture keeps of the photograph, its pixels
+// and its turn, see all of it: stretched, as the saver once took every one.
+std::vector<std::string> Whole(std::vector<std::string> more) {
+  more.insert(more.begin(), {"--fit", "stretch"});
+  return Out(more);
+}
+
 fixture::ReadBack Content(const Inputs &in, const std::string &file = "x.dat") {
   return fixture::ReadContentBytes(ReadAll(in.At(file)));
 }
@@ -238,6 +245,15 @@ std::vector<Case> Cases() {
       {"unknown option", Out({"--bogus"}), 1, {"unknown option --bogus"}, {}, {"x.dat"}, nullptr},
       {"missing value", Out({"--copies"}), 1, {"--copies needs a value"}, {}, {"x.dat"}, nullptr},
       {"neither out nor folder", {"--title", "T"}, 1, {"either --out or --folder"}, {}, {}, nullptr},
+      // A setup program's names become file names on its receiver's Windows.
+      {"setup program without a name", {"--setup", "{d}S.exe", "--picture", "{d}a.jpg"}, 1,
+       {"--setup needs --name"}, {}, {"S.exe"}, nullptr},
+      {"setup program and folder", {"--setup", "{d}S.exe", "--folder", "{d}f", "--name", "N"}, 1,
+       {"either --out or --folder, or --setup"}, {}, {"S.exe", "f"}, nullptr},
+      {"setup program of a device's name", {"--setup", "{d}S.exe", "--name", "Nul"}, 1,
+       {"the name \"Nul\" cannot be a file's name on Windows"}, {}, {"S.exe"}, nullptr},
+      {"setup program of a name ending in a dot", {"--setup", "{d}S.exe", "--name", "Reef."}, 1,
+       {"cannot be a file's name on Windows"}, {}, {"S.exe"}, nullptr},
       // The title names the settings key, which an uninstall removes by the
       // saver's name: by default they are one, and a title that differs is
       // made as asked, with the key it leaves named.
@@ -258,7 +274,8 @@ std::vector<Case> Cases() {
       {"name with a separator", {"--folder", "{d}f", "--name", "a\\b", "--program", "{d}program.scr"}, 1,
        {"the name may not hold"}, {}, {"f"}, nullptr},
       {"help", {"--help"}, 0,
-       {"--picture", "--keep-metadata", "--folder DIR", "--spin X,Y,Z", "(default 1,2,0)",
+       {"--picture", "--keep-metadata", "--folder DIR", "--setup FILE --name NAME", "--spin X,Y,Z",
+        "(default 1,2,0)", "--fit [N:]HOW", "(default fill)",
         "drops it (at most 15 pixels), as trimming",
         "advance every 1200 ms instead of every 25 ms"}, {}, {}, nullptr},
       // The version is the build's one version, and nothing is made.
@@ -329,13 +346,13 @@ std::vector<Case> Cases() {
        {"holds \"{é}\" (U+00E9), which code page 1251 cannot hold"}, {}, {"Caf{é}.dat"}, nullptr},
       {"a code page that is no number", Out({"--code-page", "latin"}), 1,
        {"bad value 'latin' for --code-page"}, {}, {"x.dat"}, nullptr},
-      {"progressive", Out({"--picture", "{d}progressive.jpg"}), 0, {}, {}, {},
+      {"progressive", Whole({"--picture", "{d}progressive.jpg"}), 0, {}, {}, {},
        SamePixelsAsBaseline("progressive.jpg")},
-      {"arithmetic", Out({"--picture", "{d}arithmetic.jpg"}), 0, {}, {}, {},
+      {"arithmetic", Whole({"--picture", "{d}arithmetic.jpg"}), 0, {}, {}, {},
        SamePixelsAsBaseline("arithmetic.jpg")},
-      {"progressive arithmetic", Out({"--picture", "{d}progressive arithmetic.jpg"}), 0, {}, {}, {},
+      {"progressive arithmetic", Whole({"--picture", "{d}progressive arithmetic.jpg"}), 0, {}, {}, {},
        SamePixelsAsBaseline("progressive arithmetic.jpg")},
-      {"GPS dropped", Out({"--picture", "{d}gps.jpg"}), 0, {}, {}, {},
+      {"GPS dropped", Whole({"--picture", "{d}gps.jpg"}), 0, {}, {}, {},
        [](const Inputs &in) {
          Metadata(fixture::ExifTelltales(), false)(in);
          SamePixelsAsBaseline("gps.jpg")(in);
@@ -349,12 +366,26 @@ std::vector<Case> Cases() {
                  "thumbnail bytes", "ICC_PROFILE"}, false)},
       // Kept, the EXIF block of a turned picture says upright, or a viewer
       // that reads the tag would turn it once more.
-      {"orientation tag kept as upright", Out({"--keep-metadata", "--picture", "{d}oriented-6.jpg"}),
+      {"orientation tag kept as upright", Whole({"--keep-metadata", "--picture", "{d}oriented-6.jpg"}),
        0, {}, {}, {},
        [](const Inputs &in) {
          Metadata({fixture::ExifPayload(1)}, true)(in);
          Metadata({fixture::ExifPayload(6)}, false)(in);
          ShowsUpright(kUprightWidth, kUprightHeight)(in);
+       }},
+      // A turned picture is fitted in a second pass over its turned stream:
+      // its metadata goes through both once.
+      {"orientation tag kept as upright, fitted", Out({"--fit", "fit", "--keep-metadata", "--picture",
+                                                     "{d}oriented-6.jpg"}),
+       0, {}, {}, {},
+       [](const Inputs &in) {
+         Metadata({fixture::ExifPayload(1)}, true)(in);
+         Metadata({fixture::ExifPayload(6)}, false)(in);
+         const std::string content = ReadAll(in.At("x.dat"));
+         EXPECT_EQ(content.find("Exif"), content.rfind("Exif")) << "the EXIF block is there twice";
+         const fixture::Decoded d = fixture::DecodeJpeg(fixture::StoredStream(content, 0));
+         EXPECT_EQ(d.width, kUprightWidth);
+         EXPECT_EQ(d.height, kUprightWidth);
        }},
       {"every kind of metadata kept", Out({"--keep-metadata", "--picture", "{d}metadata.jpg"}), 0,
        {}, {}, {},
@@ -363,15 +394,23 @@ std::vector<Case> Cases() {
       // Stored 100 x 60 in blocks of 16 and turned a quarter: the 12 rows of
       // the bottom edge's partial blocks cannot move to the left edge and
       // are dropped, so the upright picture is 48 wide, not 60.
-      {"partial edge blocks trimmed", Out({"--picture", "{d}odd-size-6.jpg"}), 0, {}, {}, {},
+      {"partial edge blocks trimmed", Whole({"--picture", "{d}odd-size-6.jpg"}), 0, {}, {}, {},
        ShowsUpright(48, 100)},
   };
   for (const char *spin : {"1,2", "1,2,3,4", "1,,3", "x,y,z", "300,0,0", "", "1,2,3x"})
     cases.push_back({std::string("spin '") + spin + "'", Out({"--spin", spin}), 1,
                      {std::string("bad value '") + spin + "' for --spin"}, {}, {"x.dat"}, nullptr});
+  for (const char *fit : {"squash", "", "0:fill", "7:fill", "x:fill", "1:", "fill@1,2", "1:fit@0,0",
+                          "1:stretch@0,0", "1:fill@-1,0", "1:fill@5", "1:fill@5,6,7", "1:fill@,"})
+    cases.push_back({std::string("fit '") + fit + "'", Out({"--fit", fit, "--picture", "{d}a.jpg"}), 1,
+                     {std::string("bad value '") + fit + "' for --fit"}, {}, {"x.dat"}, nullptr});
+  // A choice for a picture that is not there is a slip of the user's.
+  cases.push_back({"fit for a picture not given",
+                   Out({"--picture", "{d}a.jpg", "--fit", "2:fill"}), 1,
+                   {"--fit 2:... names picture 2, but there is 1 picture"}, {}, {"x.dat"}, nullptr});
   for (int o = 1; o <= 8; o++) {
     cases.push_back({"orientation " + std::to_string(o),
-                     Out({"--picture", "{d}oriented-" + std::to_string(o) + ".jpg"}), 0, {}, {}, {},
+                     Whole({"--picture", "{d}oriented-" + std::to_string(o) + ".jpg"}), 0, {}, {}, {},
                      ShowsUpright(kUprightWidth, kUprightHeight)});
   }
   return cases;

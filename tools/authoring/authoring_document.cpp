@@ -84,7 +84,7 @@ AuthoringDocument DocumentOf(const maker::MakerRequest &r) {
 std::vector<PictureToAdd> PicturesOf(const maker::MakerRequest &r) {
   std::vector<PictureToAdd> pictures;
   for (size_t i = 0; i < r.stored_pictures.size() && i < r.picture_paths.size(); i++)
-    pictures.push_back({r.picture_paths[i], r.stored_pictures[i]});
+    pictures.push_back({r.picture_paths[i], r.stored_pictures[i], {}});
   return pictures;
 }
 
@@ -106,9 +106,11 @@ std::string RequestOf(const AuthoringDocument &d, maker::MakerRequest *r) {
   r->keep_metadata = d.keep_metadata;
   r->shuffle = d.shuffle;
   r->songs = d.songs;
-  for (const DocumentPicture &p : d.pictures) {
+  for (size_t i = 0; i < d.pictures.size(); i++) {
+    const DocumentPicture &p = d.pictures[i];
     r->picture_paths.push_back(p.path);
     r->stored_pictures.push_back(p.from_saver ? p.stream : "");
+    if (!p.from_saver && i < r->squares.size()) r->squares[i] = p.square;
   }
   return "";
 }
@@ -165,25 +167,79 @@ DocumentPicture StorePicture(const PictureToAdd &picture, int thumbnail_side,
                              const content::SceneSettings &settings) {
   DocumentPicture p;
   p.path = picture.path;
+  std::string upright;  // the upright picture whole, which the square is cut from
   if (!picture.stream.empty()) {
     // Its note waits for CheckPictureNotes, as the saver's settings may
     // change once it is open.
-    p.stream = picture.stream;
+    p.stream = upright = picture.stream;
     p.from_saver = true;
+    p.square.fit = maker::SquareFit::kStretch;  // the saver stretches it as it is
   } else {
     std::string photo, refusal;
+    maker::PictureSquare whole;
+    whole.fit = maker::SquareFit::kStretch;
+    p.square = picture.square;
+    // Stored once upright and whole for the thumbnail, then made square
+    // from that (the same coefficients): what the preview shows.
     if (!writer::ReadFileBytes(picture.path, &photo)) {
       p.refusal = "cannot be read";
-    } else if (!maker::MakeStoredStream(photo, false, &p.stream, &refusal)) {
+    } else if (!maker::MakeStoredStream(photo, false, whole, &upright, &refusal, &p.geometry) ||
+               !maker::MakeStoredStream(upright, false, p.square, &p.stream, &refusal)) {
       p.stream.clear();
+      upright.clear();
       p.refusal = RefusedPictureNote(photo, refusal);
     } else {
       p.note = StoredPictureNote(settings, p.stream);
       p.note_limit = info::FullScreenSideLimit(settings);
     }
   }
-  if (!p.stream.empty()) p.thumbnail = DecodeThumbnail(p.stream, thumbnail_side);
+  if (!upright.empty()) {
+    p.small = DecodeSmallPicture(upright, thumbnail_side);
+    ShowSquare(&p, thumbnail_side);
+  }
   return p;
+}
+
+bool ChoosesSquare(const DocumentPicture &p) { return !p.from_saver && p.refusal.empty(); }
+
+maker::SquareRegion FaceSquare(const DocumentPicture &p) {
+  const maker::UprightGeometry &g = p.geometry;
+  if (p.square.fit == maker::SquareFit::kFill && g.width > 0 && g.height > 0)
+    return maker::FillSquare(g.width, g.height, g.block_width, g.block_height, p.square);
+  maker::SquareRegion whole;
+  whole.side = g.width > g.height ? g.width : g.height;
+  return whole;
+}
+
+void ShowSquare(DocumentPicture *p, int side) {
+  const int width = p->from_saver ? p->small.width : p->geometry.width;
+  p->thumbnail = SquareThumbnail(p->small, side, p->square.fit, FaceSquare(*p), width);
+}
+
+std::string SquareText(const DocumentPicture &p) {
+  if (p.from_saver) return "as stored";
+  if (!p.refusal.empty()) return "";
+  switch (p.square.fit) {
+    case maker::SquareFit::kFill: {
+      const maker::SquareRegion r = FaceSquare(p);
+      return "fill at " + std::to_string(r.x) + ", " + std::to_string(r.y);
+    }
+    case maker::SquareFit::kFit: return "fit";
+    case maker::SquareFit::kStretch: return "stretch";
+  }
+  return "";
+}
+
+maker::PictureSquare DraggedSquare(const DocumentPicture &p, const maker::SquareRegion &from,
+                                   int dx, int dy, int side) {
+  maker::PictureSquare moved = p.square;
+  const maker::UprightGeometry &g = p.geometry;
+  // The thumbnail holds the picture's longer side across its own.
+  const int longer = g.width > g.height ? g.width : g.height;
+  if (side <= 0) return moved;
+  moved.x = std::max(0, from.x + (int)((long long)dx * longer / side));
+  moved.y = std::max(0, from.y + (int)((long long)dy * longer / side));
+  return moved;
 }
 
 void CheckPictureNotes(AuthoringDocument *d) {
@@ -222,6 +278,7 @@ std::vector<PictureRow> PictureRows(const AuthoringDocument &d) {
     row.label = std::to_string(i + 1) + "  " + FileNameOf(d.pictures[i].path);
     const char *face = FaceOf(i, count);
     row.face = *face ? face : "not shown";
+    row.square = SquareText(d.pictures[i]);
     const std::string &note = PictureNote(d.pictures[i]);
     if (!note.empty()) row.note = "Will not show: " + note;
     rows.push_back(row);

@@ -23,7 +23,13 @@ struct DocumentPicture {
   std::string stream;   // as the saver stores it; empty when refused
   bool from_saver = false;  // a stored stream, kept as it is when made
   std::string refusal;  // why the maker refuses it, in the look inside's words
-  ThumbnailPixels thumbnail;
+  ThumbnailPixels thumbnail;  // the square its face shows
+  // How a photograph becomes square, and the upright picture it is cut from
+  // (its size, and small for the thumbnail). A picture from a saver stays
+  // as it is stored.
+  maker::PictureSquare square;
+  maker::UprightGeometry geometry;
+  SmallPicture small;
   // Why the stored stream will not show, checked for faces of this texture
   // side limit (-1: not checked yet).
   std::string note;
@@ -71,6 +77,7 @@ AuthoringDocument DocumentOf(const maker::MakerRequest &r);
 struct PictureToAdd {
   std::string path;
   std::string stream;  // empty for a photograph
+  maker::PictureSquare square;  // a photograph's: fill, centred, unless chosen
 };
 
 // The pictures of a request read from a saver (its stored streams).
@@ -119,6 +126,26 @@ std::string FolderOf(const std::string &path);
 DocumentPicture StorePicture(const PictureToAdd &picture, int thumbnail_side,
                              const content::SceneSettings &settings);
 
+// Whether the user chooses how picture p becomes square: a photograph
+// stored; a picture from a saver stays as it is stored.
+bool ChoosesSquare(const DocumentPicture &p);
+
+// The square p's face shows, in the upright picture's pixels.
+maker::SquareRegion FaceSquare(const DocumentPicture &p);
+
+// p's thumbnail of side made again for its square.
+void ShowSquare(DocumentPicture *p, int side);
+
+// The square's kind and place as the list shows it: "fill at X, Y" (the
+// corner the square is stored at), "fit", "stretch", or "as stored".
+std::string SquareText(const DocumentPicture &p);
+
+// The choice a fill square takes when dragged by (dx, dy) pixels of a
+// thumbnail of side from the place from: its corner asked that much
+// further along the picture.
+maker::PictureSquare DraggedSquare(const DocumentPicture &p, const maker::SquareRegion &from,
+                                   int dx, int dy, int side);
+
 // Checks each stored picture again where the faces' side limit of the
 // document's choices differs from the one it was checked for.
 void CheckPictureNotes(AuthoringDocument *d);
@@ -127,6 +154,7 @@ void CheckPictureNotes(AuthoringDocument *d);
 struct PictureRow {
   std::string label;  // "N  file name"
   std::string face;   // the face it lands on, or "not shown"
+  std::string square;  // SquareText
   std::string note;   // "Will not show: ...", or empty
 };
 

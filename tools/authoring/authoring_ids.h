@@ -13,6 +13,7 @@ enum ControlId : int {
   kRemovePicture,
   kPictureUp,
   kPictureDown,
+  kPictureSquare,
   kShapeText,
   kSongList,
   kAddSongs,
@@ -44,10 +45,17 @@ enum ControlId : int {
   kTry,
   kProgress,
   kStatus,
+  kMakeSetup,
 };
 
-// The list's columns: the thumbnail and the file, the face, the notes.
+// The list's columns: the thumbnail and the file, the face, the square,
+// the notes.
 constexpr int kFaceColumn = 1;
-constexpr int kNoteColumn = 2;
+constexpr int kSquareColumn = 2;
+constexpr int kNoteColumn = 3;
+
+// The choices of the square list, in the order of maker::SquareFit.
+constexpr const char *kSquareChoices[] = {"Fill: the largest square", "Fit: all, black bars",
+                                          "Stretch: squeezed"};
 
 }  // namespace authoring

@@ -2,9 +2,6 @@
 
 #include <process.h>
 
-#include <cstdio>
-
-
 namespace authoring {
 namespace {
 

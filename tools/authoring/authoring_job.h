@@ -31,6 +31,9 @@ struct AuthoringJob {
   int thumbnail_side = 0;
   content::SceneSettings settings{};
   std::string opened;  // the saver the pictures were opened from, if any
+  // The picture the one picture to add takes the place of (its square
+  // chosen again), or -1.
+  int replace = -1;
   // Making a saver (when make is set): the request, and the folder of the
   // saver program.
   bool make = false;

@@ -80,6 +80,13 @@ struct AuthoringState {
   // The saver the last make made, for the install and try buttons.
   std::string MadeFolder, MadeName;
   PreviewState Preview;
+  // The picture list's own window procedure, which the thumbnails' drag
+  // goes before; the row whose square is dragged (-1: none), where the
+  // drag began and where the square lay then.
+  WNDPROC PictureListProc;
+  int DragRow;
+  POINT DragStart;
+  maker::SquareRegion DragFrom;
 };
 
 AuthoringState *StateOf(HWND window) {
@@ -110,6 +117,17 @@ void ShowTitleNote(const AuthoringState &s) {
   SetWindowTextA(Control(s, kTitleNote), TitleNote(s.Document).c_str());
 }
 
+// The square list shows the selected picture's choice, and takes one
+// where the picture has its own.
+void ShowSquareChoice(const AuthoringState &s) {
+  const int i = SelectedPicture(Control(s, kPictureList));
+  const bool chooses = i >= 0 && i < (int)s.Document.pictures.size() &&
+                       ChoosesSquare(s.Document.pictures[i]);
+  SendMessageA(Control(s, kPictureSquare), CB_SETCURSEL,
+               chooses ? (WPARAM)s.Document.pictures[i].square.fit : (WPARAM)-1, 0);
+  if (!JobRunning(s.Job)) EnableWindow(Control(s, kPictureSquare), chooses);
+}
+
 // The list, the faces, the notes and the shape, from the pictures as they
 // are now. Each stored picture is checked once for the faces' side limit,
 // again only when that changes.
@@ -118,6 +136,7 @@ void ShowPictures(AuthoringState &s) {
   const std::vector<std::string> choice_notes = ChoiceNotes(s.Document);
   ShowPictureRows(Control(s, kPictureList), s.Thumbnails, s.Document);
   SetWindowTextA(Control(s, kShapeText), ShapeSummary(s.Document, choice_notes).c_str());
+  ShowSquareChoice(s);
 }
 
 void ShowSongs(const AuthoringState &s, int selected) {
@@ -202,7 +221,48 @@ void StartAdding(AuthoringState &s, std::vector<PictureToAdd> pictures, const st
   SetStatus(s, "Storing the pictures as the saver will...");
 }
 
+// Stores picture i again on the worker, square as chosen: the preview
+// follows once it is stored.
+void StartSquaring(AuthoringState &s, int i, const maker::PictureSquare &square) {
+  if (JobRunning(s.Job) || i < 0 || i >= (int)s.Document.pictures.size()) return;
+  auto job = std::make_unique<AuthoringJob>();
+  job->settings = SettingsOf(s.Document, s.Document.pictures.size());
+  job->thumbnail_side = s.ThumbnailSide;
+  job->to_add.push_back({s.Document.pictures[i].path, "", square});
+  job->replace = i;
+  if (!StartWork(s, std::move(job), 1))
+    return SetStatus(s, "The square was not changed: no thread could be started.");
+  SetStatus(s, "Storing picture " + std::to_string(i + 1) + " square as chosen...");
+}
+
+void EndSquaring(AuthoringState &s, AuthoringJob &job) {
+  const int i = job.replace;
+  if (job.added.size() == 1 && i < (int)s.Document.pictures.size()) {
+    s.Document.pictures[i] = std::move(job.added[0]);
+    SetStatus(s, "Picture " + std::to_string(i + 1) + ": " + SquareText(s.Document.pictures[i]) + ".");
+  } else {
+    SetStatus(s, "The square was not changed.");
+  }
+  ShowPictures(s);
+  SelectPicture(Control(s, kPictureList), i);
+  SchedulePreview(s);
+}
+
+// The square list's choice for the selected picture.
+void SquareChosen(AuthoringState &s) {
+  const int i = SelectedPicture(Control(s, kPictureList));
+  const int chosen = (int)SendMessageA(Control(s, kPictureSquare), CB_GETCURSEL, 0, 0);
+  if (i < 0 || i >= (int)s.Document.pictures.size() || chosen < 0 ||
+      chosen >= (int)std::size(kSquareChoices) || !ChoosesSquare(s.Document.pictures[i]))
+    return;
+  maker::PictureSquare square = s.Document.pictures[i].square;
+  if ((int)square.fit == chosen) return;
+  square.fit = (maker::SquareFit)chosen;
+  StartSquaring(s, i, square);
+}
+
 void EndAdding(AuthoringState &s, AuthoringJob &job) {
+  if (job.replace >= 0) return EndSquaring(s, job);
   const size_t added = job.added.size(), asked = job.to_add.size();
   for (DocumentPicture &p : job.added) s.Document.pictures.push_back(std::move(p));
   if (added < asked)
@@ -216,13 +276,19 @@ void EndAdding(AuthoringState &s, AuthoringJob &job) {
   SchedulePreview(s);
 }
 
-void StartMake(AuthoringState &s) {
+// Makes the saver folder, or with setup the saver's setup program in the
+// folder: "<Name> Setup.exe", the one file that gives the saver to others.
+void StartMakeIn(AuthoringState &s, bool setup) {
   if (JobRunning(s.Job)) return;
   const std::string missing = MissingChoice(s.Document);
   if (!missing.empty()) return SetStatus(s, missing);
   auto job = std::make_unique<AuthoringJob>();
   const std::string refused = RequestOf(s.Document, &job->request);
   if (!refused.empty()) return SetStatus(s, "Nothing was made: " + refused + ".");
+  if (setup) {
+    job->request.setup = job->request.folder + "\\" + job->request.name + " Setup.exe";
+    job->request.folder.clear();
+  }
   job->make = true;
   job->tools_folder = s.ToolsFolder;
   if (!StartWork(s, std::move(job), s.Document.pictures.size()))
@@ -230,9 +296,15 @@ void StartMake(AuthoringState &s) {
   SetStatus(s, "Storing the pictures...");
 }
 
+void StartMake(AuthoringState &s) { StartMakeIn(s, false); }
+void StartMakeSetup(AuthoringState &s) { StartMakeIn(s, true); }
+
 void EndMake(AuthoringState &s, const AuthoringJob &job) {
   const maker::MakerRequest &r = job.request;
   if (!job.make_result.empty()) return SetStatus(s, "Nothing was made: " + job.make_result + ".");
+  if (!r.setup.empty())
+    return SetStatus(s, "Made the setup program " + r.setup +
+                            ". To give the saver, send that one file: opened, it installs the saver.");
   s.MadeFolder = r.folder;
   s.MadeName = r.name;
   SetStatus(s, "Made " + r.folder + "\\" + r.name + ".scr with " + r.name + ".dat" +
@@ -280,7 +352,7 @@ void AddFiles(AuthoringState &s, const std::vector<std::string> &paths) {
     s.Document.songs.insert(s.Document.songs.end(), files.songs.begin(), files.songs.end());
     ShowSongs(s, -1);
   }
-  for (const std::string &picture : files.pictures) to_add.push_back({picture, ""});
+  for (const std::string &picture : files.pictures) to_add.push_back({picture, "", {}});
   SchedulePreview(s);
   if (!to_add.empty()) StartAdding(s, std::move(to_add), opened);
   if (!files.refused.empty()) {
@@ -408,7 +480,7 @@ constexpr struct {
     {kRemoveSong, RemoveSong},   {kPictureUp, PictureUp},       {kPictureDown, PictureDown},
     {kSongUp, SongUp},           {kSongDown, SongDown},         {kBrowse, BrowseForFolder},
     {kOpenSaver, OpenSaver},     {kMake, StartMake},            {kCancel, Cancel},
-    {kInstall, Install},         {kTry, TryFullScreen},
+    {kInstall, Install},         {kTry, TryFullScreen},         {kMakeSetup, StartMakeSetup},
 };
 
 // The message font and the controls at the layout's DPI, for a window
@@ -428,9 +500,16 @@ RECT WorkAreaOf(HMONITOR monitor) {
   return info.rcWork;
 }
 
+LRESULT CALLBACK PictureListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp);
+
 LRESULT OnCreate(AuthoringState &s) {
   CreateControls(s.Window, s.LayoutDpi, s.Font);
   s.Thumbnails = SetUpPictureList(Control(s, kPictureList), s.LayoutDpi, s.ThumbnailSide);
+  for (const char *choice : kSquareChoices)
+    SendMessageA(Control(s, kPictureSquare), CB_ADDSTRING, 0, (LPARAM)choice);
+  s.DragRow = -1;
+  s.PictureListProc = (WNDPROC)SetWindowLongPtrA(Control(s, kPictureList), GWLP_WNDPROC,
+                                                 (LONG_PTR)PictureListProc);
   // Each number's arrows step it through its range.
   for (const auto &c : kTextChoices)
     for (const NumberChoice &n : kNumberChoices)
@@ -463,8 +542,110 @@ LRESULT OnCommand(AuthoringState &s, int id, int code) {
         b.pressed(s);
         return 0;
       }
+  if (id == kPictureSquare && code == CBN_SELCHANGE) SquareChosen(s);
   if (code == EN_CHANGE || code == BN_CLICKED) ChoiceChanged(s, id);
   return 0;
+}
+
+LRESULT OnNotify(AuthoringState &s, const NMHDR *n) {
+  if (n->idFrom == kPictureList && n->code == LVN_ITEMCHANGED) ShowSquareChoice(s);
+  return 0;
+}
+
+// A drag of a fill square on its thumbnail: pressed on the thumbnail, the
+// square follows the pointer there; released, the picture is stored
+// again with the square where it was left.
+bool StartDrag(AuthoringState &s, HWND list, POINT at) {
+  LVHITTESTINFO hit = {};
+  hit.pt = at;
+  const int i = ListView_HitTest(list, &hit);
+  if (i < 0 || i >= (int)s.Document.pictures.size() || !(hit.flags & LVHT_ONITEMICON) ||
+      JobRunning(s.Job))
+    return false;
+  const DocumentPicture &p = s.Document.pictures[i];
+  if (!ChoosesSquare(p) || p.square.fit != maker::SquareFit::kFill) return false;
+  SelectPicture(list, i);
+  s.DragRow = i;
+  s.DragStart = at;
+  s.DragFrom = FaceSquare(p);
+  SetCapture(list);
+  return true;
+}
+
+void DragTo(AuthoringState &s, POINT at) {
+  if (s.DragRow < 0 || s.DragRow >= (int)s.Document.pictures.size()) return;
+  DocumentPicture &p = s.Document.pictures[s.DragRow];
+  const maker::PictureSquare moved =
+      DraggedSquare(p, s.DragFrom, at.x - s.DragStart.x, at.y - s.DragStart.y, s.ThumbnailSide);
+  const maker::SquareRegion before = FaceSquare(p);
+  p.square = moved;
+  const maker::SquareRegion after = FaceSquare(p);
+  if (after.x == before.x && after.y == before.y) return;
+  ShowSquare(&p, s.ThumbnailSide);
+  ShowPictureRows(Control(s, kPictureList), s.Thumbnails, s.Document);
+}
+
+void EndDrag(AuthoringState &s) {
+  const int i = s.DragRow;
+  s.DragRow = -1;
+  if (i < 0 || i >= (int)s.Document.pictures.size()) return;
+  const maker::SquareRegion from = s.DragFrom, to = FaceSquare(s.Document.pictures[i]);
+  if (to.x != from.x || to.y != from.y) StartSquaring(s, i, s.Document.pictures[i].square);
+}
+
+// The keyboard's way to move the selected picture's fill square: Ctrl and
+// an arrow key move it one block that way.
+bool MoveSquareByKey(AuthoringState &s, WPARAM key) {
+  const int dx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0;
+  const int dy = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
+  const int i = SelectedPicture(Control(s, kPictureList));
+  if ((!dx && !dy) || GetKeyState(VK_CONTROL) >= 0 || i < 0 ||
+      i >= (int)s.Document.pictures.size() || JobRunning(s.Job))
+    return false;
+  const DocumentPicture &p = s.Document.pictures[i];
+  if (!ChoosesSquare(p) || p.square.fit != maker::SquareFit::kFill) return false;
+  const maker::SquareRegion from = FaceSquare(p);
+  maker::PictureSquare moved = p.square;
+  moved.x = std::max(0, from.x + dx * p.geometry.block_width);
+  moved.y = std::max(0, from.y + dy * p.geometry.block_height);
+  DocumentPicture &changed = s.Document.pictures[i];
+  changed.square = moved;
+  const maker::SquareRegion to = FaceSquare(changed);
+  if (to.x == from.x && to.y == from.y) return true;
+  ShowSquare(&changed, s.ThumbnailSide);
+  ShowPictureRows(Control(s, kPictureList), s.Thumbnails, s.Document);
+  StartSquaring(s, i, moved);
+  return true;
+}
+
+LRESULT CALLBACK PictureListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
+  AuthoringState *s = StateOf(GetParent(list));
+  if (!s) return DefWindowProcA(list, msg, wp, lp);
+  const POINT at = {(short)LOWORD(lp), (short)HIWORD(lp)};
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+      if (StartDrag(*s, list, at)) return 0;
+      break;
+    case WM_MOUSEMOVE:
+      if (s->DragRow >= 0 && GetCapture() == list) {
+        DragTo(*s, at);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (s->DragRow >= 0) {
+        ReleaseCapture();  // WM_CAPTURECHANGED ends the drag
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      if (s->DragRow >= 0) EndDrag(*s);
+      break;
+    case WM_KEYDOWN:
+      if (MoveSquareByKey(*s, wp)) return 0;
+      break;
+  }
+  return CallWindowProcA(s->PictureListProc, list, msg, wp, lp);
 }
 
 LRESULT OnSize(AuthoringState &s, WPARAM how) {
@@ -499,6 +680,7 @@ LRESULT OnJobEnded(AuthoringState &s) {
   else
     EndAdding(s, *job);
   EnableForWork(s, false);
+  ShowSquareChoice(s);
   return 0;
 }
 
@@ -513,6 +695,10 @@ LRESULT OnDestroy(AuthoringState *s) {
   FinishJob(&s->Job);
   KillTimer(s->Window, kPreviewTimer);
   StopPreview(&s->Preview);
+  // The list outlives this state: it gets its own procedure back first.
+  if (s->PictureListProc)
+    SetWindowLongPtrA(GetDlgItem(s->Window, kPictureList), GWLP_WNDPROC,
+                      (LONG_PTR)s->PictureListProc);
   if (s->Thumbnails) ImageList_Destroy(s->Thumbnails);
   if (s->Font) DeleteObject(s->Font);
   if (s->QuitOnClose) PostQuitMessage(0);
@@ -534,6 +720,7 @@ LRESULT CALLBACK AuthoringWindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp
     case WM_CREATE: return OnCreate(*state);
     case WM_DROPFILES: return OnDropFiles(*state, (HDROP)wp);
     case WM_COMMAND: return OnCommand(*state, LOWORD(wp), HIWORD(wp));
+    case WM_NOTIFY: return OnNotify(*state, (const NMHDR *)lp);
     case WM_SIZE: return OnSize(*state, wp);
     case WM_GETMINMAXINFO: {
       const SIZE smallest = SmallestWindowSize(state->LayoutDpi);

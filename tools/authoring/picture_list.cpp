@@ -32,8 +32,9 @@ HBITMAP ThumbnailBitmap(const ThumbnailPixels &t) {
 constexpr struct {
   const char *title;
   int width;
-} kColumns[] = {{"Picture", 190}, {"Face", 70}, {"Note", 400}};
-static_assert(kFaceColumn == 1 && kNoteColumn == 2, "the columns in the identifiers' order");
+} kColumns[] = {{"Picture", 170}, {"Face", 60}, {"Square", 90}, {"Note", 400}};
+static_assert(kFaceColumn == 1 && kSquareColumn == 2 && kNoteColumn == 3,
+              "the columns in the identifiers' order");
 
 }  // namespace
 
@@ -56,7 +57,8 @@ HIMAGELIST SetUpPictureList(HWND list, int layout_dpi, int thumbnail_side) {
 void FitNoteColumn(HWND list, int layout_dpi) {
   RECT r;
   GetClientRect(list, &r);
-  const int others = ListView_GetColumnWidth(list, 0) + ListView_GetColumnWidth(list, kFaceColumn);
+  int others = 0;
+  for (int i = 0; i < kNoteColumn; i++) others += ListView_GetColumnWidth(list, i);
   ListView_SetColumnWidth(list, kNoteColumn,
                           std::max(AtDpi(kColumns[kNoteColumn].width, layout_dpi),
                                    (int)r.right - others));
@@ -86,6 +88,7 @@ void ShowPictureRows(HWND list, HIMAGELIST thumbnails, const AuthoringDocument &
     item.pszText = &rows[i].label[0];
     ListView_InsertItem(list, &item);
     ListView_SetItemText(list, i, kFaceColumn, &rows[i].face[0]);
+    ListView_SetItemText(list, i, kSquareColumn, &rows[i].square[0]);
     ListView_SetItemText(list, i, kNoteColumn, &rows[i].note[0]);
   }
   if (selected >= 0 && selected < (int)rows.size()) SelectPicture(list, selected);

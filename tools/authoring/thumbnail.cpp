@@ -8,7 +8,7 @@
 namespace authoring {
 namespace {
 
-struct SmallPicture {
+struct SmallDecoding {
   int side;
   std::vector<unsigned char> *bgr;  // the caller's: the steps own nothing
   int width, height;
@@ -18,7 +18,7 @@ struct SmallPicture {
 // for a texture of side (the smallest that still covers it), as blue, green,
 // red, the top row first; the colour spaces as the saver converts them.
 int DecodeSmallSteps(JpegDecoder *d, void *context) {
-  SmallPicture *small = (SmallPicture *)context;
+  SmallDecoding *small = (SmallDecoding *)context;
   j_decompress_ptr cinfo = &d->cinfo;
   jpeg_read_header(cinfo, TRUE);
   ChooseJpegScale(cinfo, small->side);
@@ -40,7 +40,7 @@ int DecodeSmall(const std::string &stream, int side, std::vector<unsigned char> 
                 int *height) {
   JpegDecoder d;
   OpenJpegMemory(&d, stream.data(), stream.size());
-  SmallPicture small = {side, bgr, 0, 0};
+  SmallDecoding small = {side, bgr, 0, 0};
   const int decoded = DecodeJpeg(&d, DecodeSmallSteps, &small);
   CloseJpegDecoder(&d);
   *width = small.width;
@@ -50,12 +50,15 @@ int DecodeSmall(const std::string &stream, int side, std::vector<unsigned char> 
 
 // The grey of the square around a picture that is not square.
 constexpr unsigned char kBackground = 128;
+// The frame around a fill square, and how much of their light the parts
+// of the picture outside it keep.
+constexpr unsigned char kFrame = 255;
+constexpr int kDimmedPercent = 40;
 
 // Each pixel of the w x h rectangle at (left, top) of t is the average of
-// the pixels of the decoded picture (width x height, rows of row_bytes)
-// that it covers.
-void FitAveraged(const std::vector<unsigned char> &bgr, int width, int height, int left, int top,
-                 int w, int h, ThumbnailPixels *t) {
+// the pixels of the small picture that it covers.
+void FitAveraged(const SmallPicture &small, int left, int top, int w, int h, ThumbnailPixels *t) {
+  const int width = small.width, height = small.height;
   const int row_bytes = ThumbnailPixels::RowBytes(width), out_row = ThumbnailPixels::RowBytes(t->side);
   for (int y = 0; y < h; y++) {
     const int y0 = (int)((long long)y * height / h);
@@ -66,7 +69,7 @@ void FitAveraged(const std::vector<unsigned char> &bgr, int width, int height, i
       unsigned long sum[3] = {0, 0, 0};
       for (int sy = y0; sy < y1; sy++)
         for (int sx = x0; sx < x1; sx++)
-          for (int c = 0; c < 3; c++) sum[c] += bgr[(size_t)sy * row_bytes + sx * 3 + c];
+          for (int c = 0; c < 3; c++) sum[c] += small.bgr[(size_t)sy * row_bytes + sx * 3 + c];
       const unsigned long n = (unsigned long)(y1 - y0) * (x1 - x0);
       unsigned char *out = &t->bgr[(size_t)(top + y) * out_row + (left + x) * 3];
       for (int c = 0; c < 3; c++) out[c] = (unsigned char)((sum[c] + n / 2) / n);
@@ -74,21 +77,61 @@ void FitAveraged(const std::vector<unsigned char> &bgr, int width, int height, i
   }
 }
 
-}  // namespace
-
-ThumbnailPixels DecodeThumbnail(const std::string &stream, int side) {
-  ThumbnailPixels t;
-  std::vector<unsigned char> bgr;
-  int width = 0, height = 0;
-  if (side <= 0 || !DecodeSmall(stream, side, &bgr, &width, &height) || width <= 0 ||
-      height <= 0)
-    return t;
-  t.side = side;
-  t.bgr.assign((size_t)ThumbnailPixels::RowBytes(side) * side, kBackground);
-  // The whole picture fits the square, centred.
+// The picture's place on the square, sides in proportion, centred.
+struct Placed {
+  int left, top, w, h;
+};
+Placed PlaceWhole(const SmallPicture &small, int side) {
+  const int width = small.width, height = small.height;
   const int w = width >= height ? side : std::max(1, (int)((long long)width * side / height));
   const int h = width >= height ? std::max(1, (int)((long long)height * side / width)) : side;
-  FitAveraged(bgr, width, height, (side - w) / 2, (side - h) / 2, w, h, &t);
+  return {(side - w) / 2, (side - h) / 2, w, h};
+}
+
+// Dims the placed picture outside the rectangle [x0, x1) x [y0, y1) of the
+// thumbnail and frames the rectangle.
+void FrameSquare(const Placed &p, int x0, int y0, int x1, int y1, ThumbnailPixels *t) {
+  const int out_row = ThumbnailPixels::RowBytes(t->side);
+  for (int y = p.top; y < p.top + p.h; y++)
+    for (int x = p.left; x < p.left + p.w; x++) {
+      unsigned char *px = &t->bgr[(size_t)y * out_row + x * 3];
+      const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+      const bool edge = inside && (x == x0 || x == x1 - 1 || y == y0 || y == y1 - 1);
+      for (int c = 0; c < 3; c++)
+        px[c] = edge ? kFrame : inside ? px[c] : (unsigned char)(px[c] * kDimmedPercent / 100);
+    }
+}
+
+}  // namespace
+
+SmallPicture DecodeSmallPicture(const std::string &stream, int side) {
+  SmallPicture small;
+  if (side <= 0 || !DecodeSmall(stream, side, &small.bgr, &small.width, &small.height) ||
+      small.width <= 0 || small.height <= 0)
+    small = SmallPicture();
+  return small;
+}
+
+ThumbnailPixels SquareThumbnail(const SmallPicture &small, int side, maker::SquareFit fit,
+                                const maker::SquareRegion &square, int picture_width) {
+  ThumbnailPixels t;
+  if (side <= 0 || small.width <= 0 || small.height <= 0 || picture_width <= 0) return t;
+  t.side = side;
+  const bool bars = fit == maker::SquareFit::kFit;
+  t.bgr.assign((size_t)ThumbnailPixels::RowBytes(side) * side, bars ? 0 : kBackground);
+  if (fit == maker::SquareFit::kStretch) {
+    FitAveraged(small, 0, 0, side, side, &t);
+    return t;
+  }
+  const Placed p = PlaceWhole(small, side);
+  FitAveraged(small, p.left, p.top, p.w, p.h, &t);
+  if (fit != maker::SquareFit::kFill) return t;
+  // The square in the thumbnail's pixels: the picture's scaled by the
+  // placed picture's width.
+  const auto at = [&](int v) { return (int)((long long)v * p.w / picture_width); };
+  const int x0 = p.left + at(square.x), y0 = p.top + at(square.y);
+  const int x1 = p.left + at(square.x + square.side), y1 = p.top + at(square.y + square.side);
+  if (x1 - x0 < p.w || y1 - y0 < p.h) FrameSquare(p, x0, y0, x1, y1, &t);
   return t;
 }
 

@@ -1,14 +1,27 @@
-// A picture's thumbnail for the window's list: its stored stream (upright,
-// as the saver shows it) decoded small by the JPEG library and fitted,
-// sides in proportion, on a grey square. No Win32 here: the worker that
-// stores a picture decodes its thumbnail, and the window makes the bitmap
-// on its own thread.
+// A picture's thumbnail for the window's list: the square its face shows.
+// The picture, upright, is decoded small by the JPEG library once and kept;
+// each thumbnail is made from it for the square chosen, so that a square
+// dragged along it shows at once. No Win32 here: the worker that stores a
+// picture decodes it, and the window makes the bitmap on its own thread.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "stored_photo.h"
+
 namespace authoring {
+
+// A picture decoded small, whole and upright: 24-bit rows, top row first,
+// blue, green, red, each row padded to four bytes.
+struct SmallPicture {
+  int width = 0, height = 0;  // 0: the stream could not be decoded
+  std::vector<unsigned char> bgr;
+};
+
+// The stream decoded at the library's smallest scale that still covers a
+// square of side.
+SmallPicture DecodeSmallPicture(const std::string &stream, int side);
 
 struct ThumbnailPixels {
   int side = 0;  // 0: the stream could not be decoded (an empty square)
@@ -18,7 +31,13 @@ struct ThumbnailPixels {
   static int RowBytes(int side) { return (side * 3 + 3) & ~3; }
 };
 
-// The thumbnail of stream on a side x side square.
-ThumbnailPixels DecodeThumbnail(const std::string &stream, int side);
+// What the face shows of a picture of picture_width pixels across (small
+// is it decoded small), on a side x side square. Fill: the whole picture,
+// sides in proportion on grey, with the square the face shows framed and
+// the rest dimmed (no frame where the square is the whole picture). Fit:
+// the whole picture between black bars. Stretch: the whole picture
+// squeezed into the square.
+ThumbnailPixels SquareThumbnail(const SmallPicture &small, int side, maker::SquareFit fit,
+                                const maker::SquareRegion &square, int picture_width);
 
 }  // namespace authoring

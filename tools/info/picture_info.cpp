@@ -75,7 +75,7 @@ int DecodeSteps(JpegDecoder *decoder, void *context) {
   const uint64_t need = during_decode > during_texture ? during_decode : during_texture;
   if (need > d->memory_limit) {
     snprintf(text, sizeof text, "%u x %u pixels need about %u MiB in the saver, more than its %u",
-             cinfo->output_width, cinfo->output_height, (unsigned)((need + (1 << 20) - 1) >> 20),
+             cinfo->output_width, cinfo->output_height, (unsigned)((need + (1 << 19)) >> 20),
              (unsigned)(d->memory_limit >> 20));
     info->problem = text;
     return 0;

@@ -185,6 +185,15 @@ void FindSettings(const content::SceneSettings &s, Report *r) {
   }
 }
 
+// Every face is square and the saver stretches each picture into it: one
+// that is not square shows squeezed along its longer side.
+std::string SqueezeNote(int width, int height) {
+  const double squeeze = width > height ? (double)width / height : (double)height / width;
+  char text[96];
+  snprintf(text, sizeof text, "is %d x %d: shown squeezed %.2f times", width, height, squeeze);
+  return text;
+}
+
 std::string Kind(const PictureInfo &p) {
   char text[160];
   // Baseline is sequential and Huffman-coded.
@@ -244,6 +253,7 @@ void FindPictures(const content::ContentFile &f, uint32_t size, const content::S
                          : "; face " + std::to_string(i + 1) + " shows no picture";
     Add(r, FindingKind::kLine, i, line);
     if (offset == 0) continue;
+    if (shows[i] && p.width != p.height) Note(r, i, SqueezeNote(p.width, p.height));
     if (p.outcome == PictureInfo::kNoStream) Warn(r, i, "names no stream: %s", p.problem.c_str());
     if (p.outcome == PictureInfo::kFails) Warn(r, i, "will not decode: %s", p.problem.c_str());
     if (p.outcome == PictureInfo::kDamaged) Warn(r, i, "shows damaged: %s", p.problem.c_str());

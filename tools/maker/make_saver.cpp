@@ -8,6 +8,7 @@
 #include "code_page.h"
 #include "maker_files.h"
 #include "saver_writer.h"
+#include "setup_payload.h"
 #include "stored_photo.h"
 
 namespace maker {
@@ -47,27 +48,70 @@ struct Written {
   }
 };
 
+// The setup program of r: the setup stub beside the maker, followed by the
+// saver program under the saver's name, its content file, its songs and
+// the uninstaller beside the maker.
+std::string LayOutSetup(const MakerRequest &r, const std::string &program_folder,
+                        const std::string &program_bytes, const std::vector<std::string> &songs,
+                        std::string *program) {
+  const std::string sep(1, kPathSeparator);
+  std::string stub, uninstaller;
+  const std::string stub_path = program_folder + sep + kSetupStubFile;
+  const std::string uninstaller_path = program_folder + sep + setup::kUninstallerName;
+  if (!writer::ReadFileBytes(stub_path, &stub)) return "cannot read the setup stub " + stub_path;
+  if (!writer::ReadFileBytes(uninstaller_path, &uninstaller))
+    return "cannot read the uninstaller " + uninstaller_path;
+  const std::string content = writer::LayOutSaverData(r.content);
+  std::vector<std::string> song_names;
+  for (size_t i = 0; i < songs.size(); i++) song_names.push_back(SongFileName(i, r.shuffle, r.songs[i]));
+  using setup::FileRole;
+  std::vector<setup::PayloadInput> files = {
+      {FileRole::kSaverProgram, r.name + ".scr", &program_bytes},
+      {FileRole::kContentFile, r.name + ".dat", &content}};
+  for (size_t i = 0; i < songs.size(); i++) files.push_back({FileRole::kSong, song_names[i], &songs[i]});
+  files.push_back({FileRole::kUninstaller, setup::kUninstallerName, &uninstaller});
+  return setup::LayOutSetupProgram(stub, files, program);
+}
+
 }  // namespace
 
 std::string CheckRequest(const MakerRequest &r) {
-  if (r.folder.empty() == r.out.empty()) return "give either --out or --folder (see --help)";
+  if (r.out.empty() + r.folder.empty() + r.setup.empty() != 2)
+    return "give either --out or --folder, or --setup (see --help)";
   if (!r.folder.empty() && r.name.empty()) return "--folder needs --name";
-  if (!r.songs.empty() && r.folder.empty()) return "songs need --folder";
-  if (r.songs.size() > 9999) return "too many songs";
-  if (!r.folder.empty() && r.name.find_first_of("/\\:*?\"<>|") != std::string::npos)
+  if (!r.setup.empty() && r.name.empty()) return "--setup needs --name";
+  if (!r.songs.empty() && r.folder.empty() && r.setup.empty()) return "songs need --folder or --setup";
+  if (r.songs.size() > setup::kSongsMax) return "too many songs";
+  if (r.out.empty() && r.name.find_first_of("/\\:*?\"<>|") != std::string::npos)
     return "the name may not hold / \\ : * ? \" < > |";
+  // A setup program's names become file names on the receiver's Windows.
+  if (!r.setup.empty() && !setup::IsPlainFileName(r.name + ".scr"))
+    return "the name \"" + r.name + "\" cannot be a file's name on Windows";
   if (r.picture_paths.size() > (size_t)content::kPictureSlots)
     return "a saver holds at most 6 pictures";
+  for (size_t i = r.picture_paths.size(); i < r.squares.size(); i++)
+    if (r.squares[i])
+      return "--fit " + std::to_string(i + 1) + ":... names picture " + std::to_string(i + 1) +
+             ", but there " + (r.picture_paths.size() == 1 ? "is " : "are ") +
+             std::to_string(r.picture_paths.size()) +
+             (r.picture_paths.size() == 1 ? " picture" : " pictures");
   // The content file's own name names the saver: in the saver's code page.
   std::string name;
   const std::string problem =
-      r.folder.empty() ? content::ToSaverCodePage(FileStem(r.out), r.code_page, &name) : "";
+      !r.out.empty() ? content::ToSaverCodePage(FileStem(r.out), r.code_page, &name) : "";
   if (!problem.empty()) return "the name of " + r.out + " " + problem;
   return "";
 }
 
+PictureSquare SquareOf(const MakerRequest &r, size_t i) {
+  if (i < r.squares.size() && r.squares[i]) return *r.squares[i];
+  PictureSquare square;
+  square.fit = r.fit;
+  return square;
+}
+
 std::string SaverNameOf(const MakerRequest &r) {
-  if (!r.folder.empty()) return r.name;
+  if (r.out.empty()) return r.name;
   // CheckRequest has found the file's name convertible.
   std::string name;
   return content::ToSaverCodePage(FileStem(r.out), r.code_page, &name).empty() ? name : FileStem(r.out);
@@ -101,7 +145,8 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
     } else {
       std::string photo, stream, refusal;
       if (!writer::ReadFileBytes(path, &photo)) return "cannot read " + path;
-      if (!MakeStoredStream(photo, r.keep_metadata, &stream, &refusal)) return path + " " + refusal;
+      if (!MakeStoredStream(photo, r.keep_metadata, SquareOf(r, i), &stream, &refusal))
+        return path + " " + refusal;
       c.pictures.push_back(stream);
     }
     if (progress.picture_stored) progress.picture_stored(i + 1, r.picture_paths.size());
@@ -115,7 +160,7 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
   const std::string sep(1, kPathSeparator);
   std::string program_bytes;
   std::vector<std::string> song_bytes(r.songs.size());
-  if (!r.folder.empty()) {
+  if (r.out.empty()) {
     if (r.program.empty()) r.program = program_folder + sep + "ORVELL.scr";
     if (!writer::ReadFileBytes(r.program, &program_bytes))
       return "cannot read the saver program " + r.program;
@@ -123,10 +168,20 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
       if (!writer::ReadFileBytes(r.songs[i], &song_bytes[i])) return "cannot read " + r.songs[i];
   }
   if (Cancelled(progress)) return kMakeCancelled;
+  std::string setup_program;
+  if (!r.setup.empty()) {
+    problem = LayOutSetup(r, program_folder, program_bytes, song_bytes, &setup_program);
+    if (!problem.empty()) return problem;
+  }
 
   Written written;
-  if (!r.folder.empty() && !MakeFolders(r.folder, &written.folders))
-    return "cannot make the folder " + r.folder;
+  // The folder to write into is made when it is missing: the saver folder,
+  // or the one the setup program goes into.
+  const size_t slash = r.setup.find_last_of(kPathSeparators);
+  const std::string folder =
+      !r.setup.empty() ? (slash == std::string::npos ? "" : r.setup.substr(0, slash)) : r.folder;
+  if (!folder.empty() && !MakeFolders(folder, &written.folders))
+    return "cannot make the folder " + folder;
   // A file that was opened is taken back, written in full or not; what
   // stands in a file's way (a folder of that name) is not.
   const auto write = [&written](const std::string &path, const std::string &bytes) {
@@ -134,6 +189,11 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
     if (ok || IsFile(path)) written.files.push_back(path);
     return ok;
   };
+  if (!r.setup.empty()) {
+    if (!write(r.setup, setup_program)) return "cannot write " + r.setup;
+    written.kept = true;
+    return "";
+  }
   // The name is in the saver's code page; the files take it in the system's.
   const std::string file_name = content::SystemText(r.name, r.code_page);
   std::string out = r.out.empty() ? r.folder + sep + file_name + ".dat" : r.out;

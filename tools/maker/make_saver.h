@@ -4,12 +4,15 @@
 // window both make savers through this one operation.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "saver_writer.h"
+#include "stored_photo.h"
 
 namespace maker {
 
@@ -18,16 +21,24 @@ namespace maker {
 // (maker_options.h), the authoring window from its document.
 struct MakerRequest {
   writer::SaverContent content;
-  std::string out, folder, name, program, title;
+  std::string out, folder, setup, name, program, title;
   bool have_title = false, shuffle = false, keep_metadata = false;
   std::vector<std::string> picture_paths, songs;
   // Streams already stored by a saver, by picture: a non-empty entry is
   // kept as it is instead of storing the photograph at its path again.
   std::vector<std::string> stored_pictures;
+  // How each picture becomes square (--fit), and the choices of pictures
+  // that have their own (--fit N:...), by picture.
+  SquareFit fit = SquareFit::kFill;
+  std::array<std::optional<PictureSquare>, content::kPictureSlots> squares;
   // The code page name, title, description and banner are in, as the
   // saver reads them (code_page.h): 0 the default. Paths are the system's.
   int code_page = 0;
 };
+
+// The square picture i (from 0) is stored as: its own choice, or the
+// request's fit centred.
+PictureSquare SquareOf(const MakerRequest &r, size_t i);
 
 // Told after each picture is stored (done of total); the make stops before
 // writing anything once *cancel is set.
@@ -35,6 +46,9 @@ struct MakeProgress {
   std::function<void(size_t done, size_t total)> picture_stored;
   const std::atomic<bool> *cancel = nullptr;
 };
+
+// The setup stub every setup program begins with, beside the maker.
+constexpr char kSetupStubFile[] = "setupstub.exe";
 
 // The words a cancelled make ends with.
 constexpr char kMakeCancelled[] = "cancelled: nothing was written";
@@ -60,10 +74,11 @@ std::string SongFileName(size_t index, bool shuffle, const std::string &song_pat
 bool IsShuffledSongFile(const std::string &file_name);
 
 // Makes what r asks for; the saver program is program_folder's ORVELL.scr
-// unless r names one. Everything is read and stored before anything is
-// written, and a write that fails takes back every file and folder the make
-// wrote, so that no half-made saver is left. Returns empty, or why nothing
-// was made.
+// unless r names one; a setup program takes the setup stub and the
+// uninstaller from program_folder too. Everything is read and stored
+// before anything is written, and a write that fails takes back every file
+// and folder the make wrote, so that no half-made saver is left. Returns
+// empty, or why nothing was made.
 std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
                       const MakeProgress &progress = MakeProgress());
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "code_page.h"
 #include "info_files.h"
@@ -22,25 +23,72 @@ bool SetNumber(const char *text, long lo, long hi, Number *target) {
   return true;
 }
 
-// "X,Y,Z", each a whole number of -128 to 127. Nothing is stored unless all
-// three are.
-bool SetSpin(const char *text, content::SceneSettings *s) {
+// count whole numbers in [lo, hi] separated by commas ("X,Y,Z"). Nothing
+// is stored unless all are.
+bool ReadWholes(const char *text, int count, long lo, long hi, long *values) {
   std::string fields = text;
-  int8_t xyz[3];
+  std::vector<long> read((size_t)count);
   size_t begin = 0;
-  for (int i = 0; i < 3; i++) {
+  for (int i = 0; i < count; i++) {
     size_t end = fields.size();
-    if (i < 2) {
+    if (i + 1 < count) {
       end = fields.find(',', begin);
       if (end == std::string::npos) return false;
       fields[end] = '\0';
     }
-    if (!SetNumber(fields.c_str() + begin, kStepRange.lo, kStepRange.hi, &xyz[i])) return false;
+    if (!SetNumber(fields.c_str() + begin, lo, hi, &read[(size_t)i])) return false;
     begin = end + 1;
   }
-  s->SpinStepX = xyz[0];
-  s->SpinStepY = xyz[1];
-  s->SpinStepZ = xyz[2];
+  for (int i = 0; i < count; i++) values[i] = read[(size_t)i];
+  return true;
+}
+
+// "X,Y,Z", each a whole number of -128 to 127.
+bool SetSpin(const char *text, content::SceneSettings *s) {
+  long xyz[3];
+  if (!ReadWholes(text, 3, kStepRange.lo, kStepRange.hi, xyz)) return false;
+  s->SpinStepX = (int8_t)xyz[0];
+  s->SpinStepY = (int8_t)xyz[1];
+  s->SpinStepZ = (int8_t)xyz[2];
+  return true;
+}
+
+struct FitName {
+  const char *name;
+  SquareFit fit;
+};
+constexpr FitName kFitNames[] = {
+    {"fill", SquareFit::kFill}, {"fit", SquareFit::kFit}, {"stretch", SquareFit::kStretch}};
+
+// The largest side a JPEG frame gives a picture, and so a square's place.
+constexpr long kLargestSide = 65535;
+
+// "HOW" for every picture, "N:HOW" for picture N alone, and "N:fill@X,Y"
+// for picture N's square at X,Y.
+bool SetFit(MakerRequest &r, const char *value) {
+  std::string text = value;
+  long picture = 0;
+  const size_t colon = text.find(':');
+  if (colon != std::string::npos) {
+    if (!SetNumber(text.substr(0, colon).c_str(), 1, content::kPictureSlots, &picture)) return false;
+    text.erase(0, colon + 1);
+  }
+  PictureSquare square;
+  const size_t at = text.find('@');
+  if (at != std::string::npos) {
+    long place[2];
+    if (!picture || !ReadWholes(text.c_str() + at + 1, 2, 0, kLargestSide, place)) return false;
+    square.x = (int)place[0];
+    square.y = (int)place[1];
+    text.erase(at);
+  }
+  const FitName *named = nullptr;
+  for (const FitName &f : kFitNames)
+    if (text == f.name) named = &f;
+  if (!named || (at != std::string::npos && named->fit != SquareFit::kFill)) return false;
+  square.fit = named->fit;
+  if (picture) r.squares[(size_t)picture - 1] = square;
+  else r.fit = square.fit;
   return true;
 }
 
@@ -146,6 +194,11 @@ constexpr MakerOption kOptions[] = {
     {"--out", "FILE", nullptr, "the content file to write", Text<&R::out>, nullptr},
     {"--folder", "DIR", nullptr, "the saver folder to lay out (made when missing)",
      Text<&R::folder>, nullptr},
+    {"--setup", "FILE", nullptr,
+     "the saver's setup program to write: one file that\n"
+     "installs the saver where it is opened (FILE is\n"
+     "usually \"NAME Setup.exe\")",
+     Text<&R::setup>, nullptr},
     {"--name", "NAME", nullptr, "the saver's file name (NAME.scr, NAME.dat)", Text<&R::name>,
      nullptr},
     {"--program", "FILE", nullptr,
@@ -169,6 +222,17 @@ constexpr MakerOption kOptions[] = {
      "does. Progressive and arithmetic-coded pictures are\n"
      "stored as baseline streams with the same pixels",
      Append<&R::picture_paths>, nullptr},
+    {"--fit", "[N:]HOW", "fill",
+     "how each picture becomes the square every face\n"
+     "shows: fill (the largest square, cut out of it),\n"
+     "fit (the whole picture, with black bars) or\n"
+     "stretch (as it is: the saver squeezes it). N:HOW\n"
+     "chooses for picture N alone; N:fill@X,Y puts its\n"
+     "square's top-left corner at X,Y in the upright\n"
+     "picture instead of in the middle, moved to the\n"
+     "nearest block boundary that keeps the square in\n"
+     "the picture (at most 15 pixels)",
+     SetFit, nullptr},
     {"--keep-metadata", nullptr, nullptr,
      "keep the pictures' EXIF, XMP, IPTC, comments and\n"
      "thumbnails (default: dropped; they may hold the\n"
@@ -192,7 +256,7 @@ constexpr MakerOption kOptions[] = {
      "the saver's Windows reads them (default: 1252, or\n"
      "on Windows the system's own); a character it lacks\n"
      "is refused", CodePage, nullptr},
-    {"--song", "FILE", nullptr, "a song (.wav, .mp3, ...); repeatable, needs --folder",
+    {"--song", "FILE", nullptr, "a song (.wav, .mp3, ...); repeatable, needs --folder\nor --setup",
      Append<&R::songs>, nullptr},
     {"--shuffle", nullptr, nullptr, "play the songs shuffled instead of sorted",
      Flag<&R::shuffle>, nullptr},
@@ -257,10 +321,12 @@ std::string MakerHelp() {
   std::string text =
       "usage: makesaver [options] --out FILE.dat\n"
       "       makesaver [options] --folder DIR --name NAME\n"
+      "       makesaver [options] --setup FILE --name NAME\n"
       "       makesaver --info FILE.dat|DIR\n"
       "\n"
       "Writes a saver's content file. With --folder, also copies the saver\n"
-      "program to DIR/NAME.scr and the songs to DIR/jukNNNNN.EXT.\n"
+      "program to DIR/NAME.scr and the songs to DIR/jukNNNNN.EXT. With --setup,\n"
+      "writes all of that with the uninstaller into one setup program instead.\n"
       "\n";
   constexpr size_t kHelpColumn = 22;
   for (const MakerOption &o : kOptions) {
