@@ -373,9 +373,7 @@ TEST(SaverInfo, APictureOverTheMemoryLimitIsRefused) {
   EXPECT_EQ(Info(bytes).code, 0);
   const Result r = Info(bytes, 1 << 20);
   EXPECT_EQ(r.code, 1);
-  // The picture at full size (0.9 MiB) and its texture of 512 with every
-  // level (1.3 MiB).
-  EXPECT_NE(r.text.find("640 x 480 pixels need about 3 MiB in the saver, more than its 1"),
+  EXPECT_NE(r.text.find("640 x 480 pixels need about 2 MiB in the saver, more than its 1"),
             std::string::npos)
       << r.text;
 }
