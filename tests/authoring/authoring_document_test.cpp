@@ -18,6 +18,7 @@
 #include "photo_fixture.h"
 #include "make_saver.h"
 #include "maker_options.h"
+#include "photo_fixture.h"
 #include "saver_writer.h"
 #include "thumbnail.h"
 
@@ -462,3 +463,45 @@ TEST(AuthoringDocument, ReadsASaverBackWithItsSongsInTheOrderTheyPlay) {
 }
 
 }  // namespace
+
+// Photographs of the other kinds are stored as makesaver stores them, and
+// their thumbnails show them upright: the picture each thumbnail is made
+// from is the independent decode of the photograph (make-photo-fixtures),
+// upright, decoded as small. A broken one is refused in the words of its
+// conversion, which name its kind.
+TEST(AuthoringDocument, PhotographsOfEveryKindShowUprightInTheirThumbnails) {
+  const std::string folder = PHOTO_FIXTURES;
+  const content::SceneSettings settings = maker::DefaultRequest().content.settings;
+  constexpr int kSide = 48;
+  const struct {
+    const char *file, *reference;
+  } kPhotos[] = {{"png-turned.png", "png-turned.ppm"},
+                 {"png-alpha16.png", "png-alpha16.ppm"},
+                 {"webp-turned.webp", "webp-turned.ppm"},
+                 {"heic-turned.heic", "heic-turned.ppm"},
+                 {"heic-alpha.heic", "heic-alpha.ppm"}};
+  for (const auto &k : kPhotos) {
+    SCOPED_TRACE(k.file);
+    PictureToAdd add;
+    add.path = folder + "/" + k.file;
+    const DocumentPicture p = StorePicture(add, kSide, settings);
+    ASSERT_EQ(p.refusal, "");
+    ASSERT_EQ(p.thumbnail.side, kSide);
+    const fixture::Decoded upright = fixture::ReadPpm(folder + "/" + k.reference);
+    ASSERT_TRUE(upright.ok);
+    const SmallPicture expected = DecodeSmallPicture(
+        fixture::EncodeJpeg(upright.width, upright.height, [&](int x, int y) { return upright.At(x, y); }),
+        kSide);
+    ASSERT_EQ(p.small.width, expected.width);
+    ASSERT_EQ(p.small.height, expected.height);
+    double difference = 0;
+    for (size_t i = 0; i < expected.bgr.size(); i++)
+      difference += std::abs((int)p.small.bgr[i] - (int)expected.bgr[i]);
+    EXPECT_LT(difference / (double)expected.bgr.size(), 4.0);
+  }
+  PictureToAdd cut;
+  cut.path = folder + "/broken-cut.heic";
+  const DocumentPicture refused = StorePicture(cut, kSide, settings);
+  EXPECT_NE(refused.refusal.find("cannot be read as an HEIC"), std::string::npos) << refused.refusal;
+  EXPECT_EQ(refused.small.width, 0);
+}

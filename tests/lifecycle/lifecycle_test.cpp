@@ -225,73 +225,106 @@ TEST(SaverLife, MadeInstalledRunConfiguredAndRemoved) {
 // photographs named on its command line (as when dropped on the program),
 // the folder, the name and the banner typed, Make pressed. Its folder holds
 // the very bytes makesaver.exe makes of the same choices, so the life above
-// holds for it too.
+// holds for it too: of JPEG photographs, and of a phone's HEIC with PNG and
+// WebP beside it (a pyramid), converted once by both; and so does its setup
+// program. The saver made of the converted ones runs full screen, and the
+// look inside finds every picture shown as expected.
 TEST(SaverLife, TheWindowMakesWhatMakesaverMakes) {
   fixture::ScratchFolder scratch("window");
-  const std::string name = fixture::UniqueName("Window Saver ");
-  const std::string by_window = scratch / "by window", by_command = scratch / "by command";
-  std::string command = Quoted(fixture::Deliverable("makesaver.exe")) + " --folder " +
-                        Quoted(by_command) + " --name " + Quoted(name) +
-                        " --banner \"Made in a window\"";
-  std::string photos;
-  for (const std::string &photo : Photographs(scratch)) {
-    command += " --picture " + Quoted(photo);
-    photos += " " + Quoted(photo);
-  }
-  ASSERT_EQ(fixture::RunProcess(command, kWaitMs), 0) << command;
+  const std::string fixtures = PHOTO_FIXTURES;
+  const std::vector<std::vector<std::string>> sets = {
+      Photographs(scratch),
+      {fixtures + "\\heic-turned.heic", fixtures + "\\heic-display-p3.heic",
+       fixtures + "\\png-alpha.png", fixtures + "\\webp-lossy.webp", fixtures + "\\webp-alpha.webp"}};
+  for (const std::vector<std::string> &set : sets) {
+    SCOPED_TRACE(set[0]);
+    const std::string name = fixture::UniqueName("Window Saver ");
+    const std::string by_window = scratch / (name + " by window"),
+                      by_command = scratch / (name + " by command");
+    std::string command = Quoted(fixture::Deliverable("makesaver.exe")) + " --folder " +
+                          Quoted(by_command) + " --name " + Quoted(name) +
+                          " --banner \"Made in a window\"";
+    std::string photos;
+    for (const std::string &photo : set) {
+      command += " --picture " + Quoted(photo);
+      photos += " " + Quoted(photo);
+    }
+    ASSERT_EQ(fixture::RunProcess(command, kWaitMs), 0) << command;
 
-  harness::SaverProcess tool(fixture::Deliverable("Lumivale.exe"), photos);
-  HWND window = nullptr;
-  ASSERT_TRUE(harness::WaitUntil([&] {
-    return (window = harness::FindTopWindow(tool.pid(), authoring::kAuthoringClass)) != nullptr;
-  }, kWaitMs));
-  const auto item = [&](int id) { return GetDlgItem(window, id); };
-  EXPECT_TRUE(harness::WaitUntil([&] {
-    return SendMessageA(item(authoring::kPictureList), LVM_GETITEMCOUNT, 0, 0) == 2;
-  }, kWaitMs)) << "the photographs of the command line are in its list";
-  for (const auto &typed : {std::make_pair(authoring::kFolder, by_window),
-                            std::make_pair(authoring::kName, name),
-                            std::make_pair(authoring::kBanner, std::string("Made in a window"))})
-    SendMessageA(item(typed.first), WM_SETTEXT, 0, (LPARAM)typed.second.c_str());
-  SendMessageA(item(authoring::kMake), BM_CLICK, 0, 0);
-  std::string status;
-  EXPECT_TRUE(harness::WaitUntil([&] {
-    status = harness::WindowText(item(authoring::kStatus));
-    return status.rfind("Made ", 0) == 0;
-  }, kWaitMs)) << status;
+    harness::SaverProcess tool(fixture::Deliverable("Lumivale.exe"), photos);
+    HWND window = nullptr;
+    ASSERT_TRUE(harness::WaitUntil([&] {
+      return (window = harness::FindTopWindow(tool.pid(), authoring::kAuthoringClass)) != nullptr;
+    }, kWaitMs));
+    const auto item = [&](int id) { return GetDlgItem(window, id); };
+    EXPECT_TRUE(harness::WaitUntil([&] {
+      return SendMessageA(item(authoring::kPictureList), LVM_GETITEMCOUNT, 0, 0) == (LRESULT)set.size();
+    }, kWaitMs)) << "the photographs of the command line are in its list";
+    for (const auto &typed : {std::make_pair(authoring::kFolder, by_window),
+                              std::make_pair(authoring::kName, name),
+                              std::make_pair(authoring::kBanner, std::string("Made in a window"))})
+      SendMessageA(item(typed.first), WM_SETTEXT, 0, (LPARAM)typed.second.c_str());
+    SendMessageA(item(authoring::kMake), BM_CLICK, 0, 0);
+    std::string status;
+    EXPECT_TRUE(harness::WaitUntil([&] {
+      status = harness::WindowText(item(authoring::kStatus));
+      return status.rfind("Made ", 0) == 0;
+    }, kWaitMs)) << status;
 
-  for (const char *file : {".scr", ".dat"}) {
+    for (const char *file : {".scr", ".dat"}) {
+      std::string made, expected;
+      ASSERT_TRUE(fixture::ReadFile(by_window + "\\" + name + file, &made)) << file;
+      ASSERT_TRUE(fixture::ReadFile(by_command + "\\" + name + file, &expected)) << file;
+      EXPECT_TRUE(made == expected) << file << " differs from makesaver.exe's";
+    }
+
+    // Given as its setup program: made in the window as makesaver.exe makes
+    // it. Where ORVELL_GIVE_SETUP_TO names a folder, the JPEG saver's setup
+    // program goes there, for another machine to install
+    // (tests/release/from-zip).
+    const std::string setup_file = name + " Setup.exe";
+    command = Quoted(fixture::Deliverable("makesaver.exe")) + " --setup " +
+              Quoted(by_command + "\\" + setup_file) + " --name " + Quoted(name) +
+              " --banner \"Made in a window\"";
+    for (const std::string &photo : set) command += " --picture " + Quoted(photo);
+    ASSERT_EQ(fixture::RunProcess(command, kWaitMs), 0) << command;
+    SendMessageA(item(authoring::kMakeSetup), BM_CLICK, 0, 0);
+    EXPECT_TRUE(harness::WaitUntil([&] {
+      status = harness::WindowText(item(authoring::kStatus));
+      return status.rfind("Made the setup program", 0) == 0;
+    }, kWaitMs)) << status;
     std::string made, expected;
-    ASSERT_TRUE(fixture::ReadFile(by_window + "\\" + name + file, &made)) << file;
-    ASSERT_TRUE(fixture::ReadFile(by_command + "\\" + name + file, &expected)) << file;
-    EXPECT_TRUE(made == expected) << file << " differs from makesaver.exe's";
+    ASSERT_TRUE(fixture::ReadFile(by_window + "\\" + setup_file, &made));
+    ASSERT_TRUE(fixture::ReadFile(by_command + "\\" + setup_file, &expected));
+    EXPECT_TRUE(made == expected) << "the setup program differs from makesaver.exe's";
+    char given[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("ORVELL_GIVE_SETUP_TO", given, sizeof given);
+    if (&set == &sets.front() && n > 0 && n < sizeof given) {
+      EXPECT_TRUE(fixture::WriteFile(std::string(given) + "\\" + setup_file, made));
+    }
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(tool.WaitForExit(kWaitMs));
   }
 
-  // Given as its setup program: made in the window as makesaver.exe makes
-  // it. Where ORVELL_GIVE_SETUP_TO names a folder, the setup program goes
-  // there, for another machine to install (tests/release/from-zip).
-  const std::string setup_file = name + " Setup.exe";
-  command = Quoted(fixture::Deliverable("makesaver.exe")) + " --setup " +
-            Quoted(by_command + "\\" + setup_file) + " --name " + Quoted(name) +
-            " --banner \"Made in a window\"";
-  for (const std::string &photo : Photographs(scratch)) command += " --picture " + Quoted(photo);
-  ASSERT_EQ(fixture::RunProcess(command, kWaitMs), 0) << command;
-  SendMessageA(item(authoring::kMakeSetup), BM_CLICK, 0, 0);
-  EXPECT_TRUE(harness::WaitUntil([&] {
-    status = harness::WindowText(item(authoring::kStatus));
-    return status.rfind("Made the setup program", 0) == 0;
-  }, kWaitMs)) << status;
-  std::string made, expected;
-  ASSERT_TRUE(fixture::ReadFile(by_window + "\\" + setup_file, &made));
-  ASSERT_TRUE(fixture::ReadFile(by_command + "\\" + setup_file, &expected));
-  EXPECT_TRUE(made == expected) << "the setup program differs from makesaver.exe's";
-  char given[MAX_PATH];
-  const DWORD n = GetEnvironmentVariableA("ORVELL_GIVE_SETUP_TO", given, sizeof given);
-  if (n > 0 && n < sizeof given) {
-    EXPECT_TRUE(fixture::WriteFile(std::string(given) + "\\" + setup_file, made));
-  }
-  PostMessageA(window, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(tool.WaitForExit(kWaitMs));
+  // The converted saver, from its folder: full screen with its scene, and
+  // every picture decoded as the saver decodes it.
+  const std::string folder = scratch / "converted";
+  std::string command = Quoted(fixture::Deliverable("makesaver.exe")) + " --folder " +
+                        Quoted(folder) + " --name Converted";
+  for (const std::string &photo : sets[1]) command += " --picture " + Quoted(photo);
+  ASSERT_EQ(fixture::RunProcess(command, kWaitMs), 0);
+  const std::string info =
+      RunForOutput(Quoted(fixture::Deliverable("makesaver.exe")) + " --info " + Quoted(folder));
+  EXPECT_NE(info.find("Everything shows as expected."), std::string::npos) << info;
+  harness::SaverProcess run(folder + "\\Converted.scr", "/s");
+  HWND saver = harness::WaitForFullScreenSaver(run.pid(), kWaitMs);
+  ASSERT_NE(saver, nullptr);
+  EXPECT_TRUE(harness::WaitUntil([&] { return harness::FindChild(saver, harness::kSceneClass) != nullptr; },
+                                 kWaitMs));
+  harness::Pump(1000);
+  EXPECT_NE(harness::FindChild(saver, harness::kSceneClass), nullptr) << "the scene stays";
+  harness::PressKey(VK_SPACE);
+  EXPECT_TRUE(run.WaitForExit(kWaitMs));
 }
 
 // A saver's name that is not one plain file name would put its files and

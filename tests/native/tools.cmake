@@ -19,3 +19,11 @@ orvell_test(native_square_pictures_tests ../tools/square_pictures_test.cpp ../to
 target_compile_definitions(native_square_pictures_tests PRIVATE MAKESAVER="$<TARGET_FILE:makesaver>")
 target_include_directories(native_square_pictures_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/tools)
 add_dependencies(native_square_pictures_tests makesaver)
+
+# Photographs of every other kind, made at build time by Debian's tools
+# (tests/tools/make-photo-fixtures), through the native command.
+orvell_test(native_photo_formats_tests ../tools/photo_formats_test.cpp ../tools/maker_runner.cpp
+            LIBS saver_writer)
+orvell_photo_fixtures(native_photo_formats_tests)
+target_compile_definitions(native_photo_formats_tests PRIVATE MAKESAVER="$<TARGET_FILE:makesaver>")
+add_dependencies(native_photo_formats_tests makesaver)

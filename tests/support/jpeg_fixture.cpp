@@ -33,6 +33,8 @@ std::string EncodeJpeg(int width, int height, const PixelFn &pixel, const JpegOp
     for (int c = 0; c < cinfo.num_components; c++)
       cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
   if (o.progressive) jpeg_simple_progression(&cinfo);
+  const bool plain_inks = space == Space::Cmyk && !o.adobe_inks;
+  if (plain_inks) cinfo.write_Adobe_marker = FALSE;
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<unsigned char> row((size_t)width * components);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -44,6 +46,9 @@ std::string EncodeJpeg(int width, int height, const PixelFn &pixel, const JpegOp
         out[0] = p.r, out[1] = p.g, out[2] = p.b;
       } else if (space == Space::Gray) {
         out[0] = (unsigned char)((p.r * 299 + p.g * 587 + p.b * 114) / 1000);
+      } else if (plain_inks) {
+        out[0] = (unsigned char)(255 - p.r), out[1] = (unsigned char)(255 - p.g),
+        out[2] = (unsigned char)(255 - p.b), out[3] = 0;
       } else {  // Adobe-style inverted CMYK, as photo tools write it
         out[0] = p.r, out[1] = p.g, out[2] = p.b, out[3] = 255;
       }

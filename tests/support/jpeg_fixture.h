@@ -22,6 +22,9 @@ struct JpegOptions {
   bool progressive = false;
   bool arithmetic = false;
   bool full_chroma = true;  // 4:4:4 sampling keeps small solid pictures exact
+  // CMYK: Adobe's inverted inks and its marker, as photo tools write them;
+  // false: the inks themselves, without the marker.
+  bool adobe_inks = true;
 };
 
 // Ycck: the same inverted CMYK samples, stored as luma, chroma and black.

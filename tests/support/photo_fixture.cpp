@@ -1,12 +1,14 @@
 #include "photo_fixture.h"
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
 
 #include "content_reader.h"
+#include "saver_writer.h"
 
 namespace fixture {
 namespace {
@@ -87,8 +89,11 @@ struct DecodeError {
 void DecodeErrorExit(j_common_ptr cinfo) { longjmp(((DecodeError *)cinfo->err)->resume, 1); }
 void Quiet(j_common_ptr) {}
 
-// Adobe's inverted inks (255 no ink) as light.
-uint8_t Light(int ink, int black) { return (uint8_t)(ink * black / 255); }
+// Inks as light: Adobe's inverted ones (255 no ink), or the inks themselves.
+uint8_t Light(int ink, int black, bool inverted) {
+  if (!inverted) ink = 255 - ink, black = 255 - black;
+  return (uint8_t)(ink * black / 255);
+}
 
 // Nothing with a destructor lives in this frame, which longjmp may leave.
 bool DecodeInto(const std::string &jpeg, bool block_exact, Decoded *out) {
@@ -119,7 +124,10 @@ bool DecodeInto(const std::string &jpeg, bool block_exact, Decoded *out) {
     for (int x = 0; x < out->width; x++) {
       const JSAMPLE *in = samples[0] + (size_t)x * cinfo.output_components;
       uint8_t *px = row + (size_t)x * 3;
-      if (inks) px[0] = Light(in[0], in[3]), px[1] = Light(in[1], in[3]), px[2] = Light(in[2], in[3]);
+      const bool inverted = cinfo.saw_Adobe_marker != FALSE;
+      if (inks)
+        px[0] = Light(in[0], in[3], inverted), px[1] = Light(in[1], in[3], inverted),
+        px[2] = Light(in[2], in[3], inverted);
       else px[0] = in[0], px[1] = in[1], px[2] = in[2];
     }
   }
@@ -140,6 +148,21 @@ Decoded DecodeBlockExact(const std::string &jpeg) {
   Decoded d;
   d.ok = DecodeInto(jpeg, true, &d);
   return d;
+}
+
+Decoded ReadPpm(const std::string &path) {
+  Decoded p;
+  std::string bytes;
+  if (!writer::ReadFileBytes(path, &bytes)) return p;
+  int maxval = 0, used = 0;
+  if (sscanf(bytes.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &maxval, &used) != 3 ||
+      maxval != 255 || p.width <= 0 || p.height <= 0)
+    return Decoded();
+  const size_t size = (size_t)p.width * p.height * 3;
+  if (bytes.size() < used + 1 + size) return Decoded();
+  p.rgb.assign(bytes.begin() + used + 1, bytes.begin() + used + 1 + size);
+  p.ok = true;
+  return p;
 }
 
 std::string StoredStream(const std::string &content_file, int slot) {

@@ -40,8 +40,11 @@ Decoded DecodeJpeg(const std::string &jpeg);
 // Decoded so that every pixel depends on its own blocks only (chroma is
 // repeated, not interpolated across blocks): a region cut out losslessly
 // decodes to the very pixels it had in the whole picture. Inks (CMYK and
-// YCCK, inverted as Adobe's files store them) come back as light.
+// YCCK, inverted where Adobe's marker says so) come back as light.
 Decoded DecodeBlockExact(const std::string &jpeg);
+// A binary PPM file of 8 bits (P6), as ImageMagick and dwebp write them;
+// not ok when it cannot be read or is of another kind.
+Decoded ReadPpm(const std::string &path);
 
 // The start of the stream a content file's slot names, to the file's end
 // (the decoder stops at its EOI); empty when the slot names none.

@@ -231,7 +231,7 @@ std::vector<Case> Cases() {
       {"distance 4", Out({"--distance", "4"}), 1, {"distance index must be 0 to 3"}, {}, {"x.dat"}, nullptr},
       {"distance -1", Out({"--distance", "-1"}), 1, {"distance index must be 0 to 3"}, {}, {"x.dat"}, nullptr},
       {"not a JPEG", Out({"--picture", "{d}not-a-jpeg.jpg"}), 1,
-       {"{d}not-a-jpeg.jpg is not a JPEG file"}, {}, {"x.dat"}, nullptr},
+       {"{d}not-a-jpeg.jpg is not a JPEG, HEIC, PNG or WebP photograph"}, {}, {"x.dat"}, nullptr},
       {"missing picture", Out({"--picture", "{d}missing.jpg"}), 1, {"cannot read {d}missing.jpg"},
        {}, {"x.dat"}, nullptr},
       {"12-bit", Out({"--picture", "{d}twelve-bit.jpg"}), 1,

@@ -40,28 +40,32 @@ struct Photo {
   bool subsampled, progressive;
   fixture::Space space;
   const char *squeeze;  // what --info says of it stretched; nullptr when square
+  bool adobe_inks;      // CMYK: inverted, with Adobe's marker
 };
 
 const Photo kPhotos[] = {
-    {"4:3 phone photograph", 128, 96, 0, true, false, fixture::Space::Rgb, "1.33"},
-    {"3:2 camera photograph", 120, 80, 0, false, false, fixture::Space::Rgb, "1.50"},
-    {"16:9, height not a whole number of blocks", 160, 90, 0, true, false, fixture::Space::Rgb, "1.78"},
-    {"portrait", 80, 120, 0, true, false, fixture::Space::Rgb, "1.50"},
+    {"4:3 phone photograph", 128, 96, 0, true, false, fixture::Space::Rgb, "1.33", true},
+    {"3:2 camera photograph", 120, 80, 0, false, false, fixture::Space::Rgb, "1.50", true},
+    {"16:9, height not a whole number of blocks", 160, 90, 0, true, false, fixture::Space::Rgb, "1.78", true},
+    {"portrait", 80, 120, 0, true, false, fixture::Space::Rgb, "1.50", true},
     // Stored 120 x 90 and turned a quarter: upright 90 x 120, less the 10
     // columns of the partial blocks the turn cannot move.
-    {"portrait phone photograph, turned by its tag", 120, 90, 6, true, false, fixture::Space::Rgb, "1.50"},
-    {"already square", 96, 96, 0, true, false, fixture::Space::Rgb, nullptr},
-    {"odd sizes", 101, 67, 0, true, false, fixture::Space::Rgb, "1.51"},
-    {"progressive", 144, 96, 0, true, true, fixture::Space::Rgb, "1.50"},
-    {"grayscale", 100, 60, 0, false, false, fixture::Space::Gray, "1.67"},
-    {"CMYK", 96, 64, 0, false, false, fixture::Space::Cmyk, "1.50"},
-    {"YCCK", 64, 96, 0, false, false, fixture::Space::Ycck, "1.50"},
+    {"portrait phone photograph, turned by its tag", 120, 90, 6, true, false, fixture::Space::Rgb, "1.50", true},
+    {"already square", 96, 96, 0, true, false, fixture::Space::Rgb, nullptr, true},
+    {"odd sizes", 101, 67, 0, true, false, fixture::Space::Rgb, "1.51", true},
+    {"progressive", 144, 96, 0, true, true, fixture::Space::Rgb, "1.50", true},
+    {"grayscale", 100, 60, 0, false, false, fixture::Space::Gray, "1.67", true},
+    {"CMYK", 96, 64, 0, false, false, fixture::Space::Cmyk, "1.50", true},
+    {"YCCK", 64, 96, 0, false, false, fixture::Space::Ycck, "1.50", true},
+    // The inks themselves, without Adobe's marker: stored so, black bars too.
+    {"CMYK of plain inks", 96, 64, 0, false, false, fixture::Space::Cmyk, "1.50", false},
 };
 
 std::string PhotoBytes(const Photo &p) {
   fixture::JpegOptions o;
   o.full_chroma = !p.subsampled;
   o.progressive = p.progressive;
+  o.adobe_inks = p.adobe_inks;
   const std::string jpeg = fixture::EncodeJpeg(p.width, p.height, Texture, o, p.space);
   if (!p.orientation) return jpeg;
   return fixture::WithSegments(jpeg, {{0xE1, fixture::ExifPayload(p.orientation)}});

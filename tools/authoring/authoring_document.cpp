@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "make_saver.h"
+#include "photo_kinds.h"
 #include "saver_info.h"
 #include "saver_reading.h"
 #include "settings_key.h"
-#include "stored_photo.h"
 
 namespace authoring {
 namespace {
@@ -183,11 +184,15 @@ DocumentPicture StorePicture(const PictureToAdd &picture, int thumbnail_side,
     // from that (the same coefficients): what the preview shows.
     if (!writer::ReadFileBytes(picture.path, &photo)) {
       p.refusal = "cannot be read";
-    } else if (!maker::MakeStoredStream(photo, false, whole, &upright, &refusal, &p.geometry) ||
+    } else if (!maker::StorePhoto(photo, false, whole, &upright, &refusal, &p.geometry) ||
                !maker::MakeStoredStream(upright, false, p.square, &p.stream, &refusal)) {
       p.stream.clear();
       upright.clear();
-      p.refusal = RefusedPictureNote(photo, refusal);
+      // In the look inside's words, as it would read the file stored as it
+      // is; an HEIC, PNG or WebP in the conversion's own, which names it.
+      const maker::PhotoKind kind = maker::PhotoKindOf(photo);
+      const bool as_is = kind == maker::PhotoKind::kJpeg || kind == maker::PhotoKind::kUnknown;
+      p.refusal = as_is ? RefusedPictureNote(photo, refusal) : refusal;
     } else {
       p.note = StoredPictureNote(settings, p.stream);
       p.note_limit = info::FullScreenSideLimit(settings);

@@ -388,7 +388,10 @@ std::vector<std::string> AskForFiles(const AuthoringState &s, const char *filter
 }
 
 void AddPictures(AuthoringState &s) {
-  AddFiles(s, AskForFiles(s, "JPEG pictures (*.jpg;*.jpeg)\0*.jpg;*.jpeg\0All files\0*.*\0", true));
+  AddFiles(s, AskForFiles(s,
+                          "Photographs (*.jpg;*.jpeg;*.heic;*.heif;*.png;*.webp)\0"
+                          "*.jpg;*.jpeg;*.heic;*.heif;*.png;*.webp\0All files\0*.*\0",
+                          true));
 }
 
 void AddSongs(AuthoringState &s) {

@@ -61,6 +61,14 @@ constexpr char kMakeCancelled[] = "cancelled: nothing was written";
 // leaves behind).
 std::string SaverNameOf(const MakerRequest &r);
 
+// Any photograph the makers take, made into the stream a saver stores,
+// square as asked (MakeStoredStream, stored_photo.h): a JPEG as it is, an
+// HEIC, PNG or WebP converted first (photo_conversion.h). Returns 1, or 0
+// with *refusal in words that follow the file's name. With geometry, tells
+// the upright picture's.
+int StorePhoto(const std::string &bytes, bool keep_metadata, const PictureSquare &square,
+               std::string *stream, std::string *refusal, UprightGeometry *geometry = nullptr);
+
 // What the request asks that a saver cannot hold; empty when it may be made.
 std::string CheckRequest(const MakerRequest &r);
 

@@ -51,7 +51,8 @@ constexpr BlackSamples kBlack[] = {
     {JCS_GRAYSCALE, {0}},
     {JCS_YCbCr, {0, 128, 128}},
     {JCS_RGB, {0, 0, 0}},
-    // The stored stream's Adobe marker says its inks are inverted: 0 is full ink.
+    // Adobe's inverted inks, 0 full ink (255 where the stream has no Adobe
+    // marker and holds the inks themselves).
     {JCS_CMYK, {0, 0, 0, 0}},
     // The luma of the inverted inks (255 decodes to full ink) and black ink.
     {JCS_YCCK, {255, 128, 128, 0}},
@@ -188,6 +189,7 @@ void PaintBarsBlack(Transcoding *t, jvirt_barray_ptr *coefficients) {
   const int *black = kBlack[0].sample;
   for (const BlackSamples &b : kBlack)
     if (b.space == dst.jpeg_color_space) black = b.sample;
+  const bool plain_inks = dst.jpeg_color_space == JCS_CMYK && !dst.write_Adobe_marker;
   j_decompress_ptr src = &t->decoder.cinfo;
   const JDIMENSION mcu_cols = src->image_width / (JDIMENSION)(dst.max_h_samp_factor * DCTSIZE);
   const JDIMENSION mcu_rows = src->image_height / (JDIMENSION)(dst.max_v_samp_factor * DCTSIZE);
@@ -195,7 +197,8 @@ void PaintBarsBlack(Transcoding *t, jvirt_barray_ptr *coefficients) {
   const bool taller = dst.image_height > src->image_height;
   for (int ci = 0; ci < dst.num_components && ci < 4; ci++) {
     const jpeg_component_info &comp = dst.comp_info[ci];
-    const JCOEF dc = FlatBlockCoefficient(black[ci], dst.quant_tbl_ptrs[comp.quant_tbl_no]->quantval[0]);
+    const int sample = plain_inks ? 255 - black[ci] : black[ci];
+    const JCOEF dc = FlatBlockCoefficient(sample, dst.quant_tbl_ptrs[comp.quant_tbl_no]->quantval[0]);
     const JDIMENSION x0 = t->turn.x_crop_offset * (JDIMENSION)comp.h_samp_factor;
     const JDIMENSION y0 = t->turn.y_crop_offset * (JDIMENSION)comp.v_samp_factor;
     const JDIMENSION x1 = x0 + mcu_cols * (JDIMENSION)comp.h_samp_factor;
@@ -238,6 +241,9 @@ int TranscodeSteps(JpegDecoder *d, void *context) {
   jpeg_create_compress(&t->dst);
   jpeg_copy_critical_parameters(src, &t->dst);
   jvirt_barray_ptr *turned = jtransform_adjust_parameters(src, &t->dst, coefficients, &turn);
+  // Adobe's marker says a CMYK stream's inks are inverted, and the saver
+  // reads them so: the stored stream keeps the photograph's word for it.
+  if (src->jpeg_color_space == JCS_CMYK) t->dst.write_Adobe_marker = src->saw_Adobe_marker;
   t->dst.arith_code = FALSE;
   t->dst.optimize_coding = TRUE;
   t->dest.init_destination = InitDestination;

@@ -1,0 +1,16 @@
+// The kinds of photograph the makers take, told from their first bytes and
+// never from the file's name (a phone's "IMG_0001.JPG" may well be HEIC).
+#pragma once
+
+#include <string>
+
+namespace maker {
+
+enum class PhotoKind { kUnknown, kJpeg, kHeic, kPng, kWebp };
+
+PhotoKind PhotoKindOf(const std::string &bytes);
+
+// The kind as the makers' messages name it ("HEIC").
+const char *PhotoKindName(PhotoKind kind);
+
+}  // namespace maker
