@@ -120,8 +120,11 @@ int PlaceOnAxis(int length, int side, int block, int asked) {
 }
 
 // The first coefficient of a flat block whose samples decode to sample (or
-// past it, where the decoder clamps) with a quantizer step of q.
+// past it, where the decoder clamps) with a quantizer step of q. A broken
+// table's step of 0 decodes every such block to mid-grey, whatever its
+// coefficient.
 JCOEF FlatBlockCoefficient(int sample, int q) {
+  if (q <= 0) return 0;
   const int scaled = (sample - CENTERJSAMPLE) * DCTSIZE;  // the first coefficient, unquantized
   return (JCOEF)(scaled < 0 ? -((-scaled + q - 1) / q) : (scaled + q - 1) / q);
 }
