@@ -48,9 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
   const std::string photo((const char *)data + 1, size - 1);
   int w = 0, h = 0;
-  if (FrameSize(photo, &w, &h) && (long long)w * h > kLargestPhoto) return 0;
   maker::PictureSquare square;
   square.fit = (maker::SquareFit)(data[0] % 3);
+  if (FrameSize(photo, &w, &h)) {
+    // A fit writes a square of the longer side.
+    const long long longer = w > h ? w : h;
+    if ((long long)w * h > kLargestPhoto ||
+        (square.fit == maker::SquareFit::kFit && longer * longer > kLargestPhoto))
+      return 0;
+  }
   if (data[0] & 4) square.x = data[0] * 7, square.y = data[0] * 3;
   std::string stream, refusal;
   maker::UprightGeometry g;

@@ -299,4 +299,24 @@ TEST(SquarePictures, EachPictureHasItsOwnChoiceAndPlace) {
   }
 }
 
+// A thin strip fitted would become a square of its long side, past the
+// bitmap the saver decodes into: refused by name, with nothing written,
+// where its fill square is made.
+TEST(SquarePictures, AStripTooLongToFitIsRefused) {
+  Scratch dir("square-strip");
+  const std::string path = dir / "strip.jpg";
+  ASSERT_TRUE(writer::WriteFileBytes(path, fixture::EncodeJpeg(16, 40000, Texture)));
+  const maker_test::Result fitted =
+      maker_test::RunMaker({"--out", dir / "x.dat", "--fit", "fit", "--picture", path});
+  EXPECT_NE(fitted.status, 0);
+  EXPECT_NE(fitted.output.find("strip.jpg is 16 x 40000 pixels: fitted into a square of 40000 it is "
+                               "larger than the saver can show"),
+            std::string::npos)
+      << fitted.output;
+  EXPECT_FALSE(maker_test::Exists(dir / "x.dat"));
+  const Made filled = MakeAndRead(path, {"--fit", "fill"}, dir);
+  EXPECT_EQ(filled.picture.width, 16);
+  EXPECT_EQ(filled.picture.height, 16);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@ extern "C" {
 #include <transupp.h>  // declares its functions for C only
 }
 
+#include "bmp_layout.h"
 #include "colour_spaces.h"
 #include "exif_orientation.h"
 
@@ -132,6 +133,9 @@ JCOEF FlatBlockCoefficient(int sample, int q) {
 // What the square step asks of the library.
 enum SquareStep { kAsItIs, kCut, kBars, kLater };
 
+// The steps' value for a fit whose square the saver could not show.
+constexpr int kSquareTooLarge = 2;
+
 // The upright picture's size after the turn's trimming, and its blocks.
 UprightGeometry UprightOf(const jpeg_decompress_struct &src, const Turn &turn) {
   UprightGeometry g;
@@ -235,6 +239,10 @@ int TranscodeSteps(JpegDecoder *d, void *context) {
   // A second pass starts from the first one's upright picture.
   if (!t->square_later) t->upright = geometry;
   const SquareStep step = PlanSquare(geometry, upright, *t, &turn);
+  // A thin strip fitted becomes a square of its long side: past the bitmap
+  // the saver decodes into, it would show nothing, and its blocks alone
+  // would take gigabytes to write.
+  if (step == kBars && !BmpFitsSizeField(turn.crop_width, turn.crop_height)) return kSquareTooLarge;
   t->square_later = step == kLater;
   jtransform_request_workspace(src, &turn);
   jvirt_barray_ptr *coefficients = jpeg_read_coefficients(src);
@@ -319,6 +327,12 @@ int MakeStoredStream(const std::string &photo, bool keep_metadata, const Picture
   if (done == kJpegStepsFailed) *refusal = LibraryRefusal(t->decoder.errors);
   if (done == 0)
     *refusal = "has a colour space the saver cannot show (it shows grayscale, colour and CMYK)";
+  if (done == kSquareTooLarge) {
+    const int side = t->upright.width > t->upright.height ? t->upright.width : t->upright.height;
+    *refusal = "is " + std::to_string(t->upright.width) + " x " + std::to_string(t->upright.height) +
+               " pixels: fitted into a square of " + std::to_string(side) +
+               " it is larger than the saver can show (choose fill or stretch for it)";
+  }
   if (done != 1) stream->clear();
   if (done == 1 && geometry) *geometry = t->upright;
   return done == 1;
