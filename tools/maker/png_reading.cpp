@@ -37,10 +37,32 @@ void ErrorExit(png_structp png, png_const_charp message) {
 }
 void Quiet(png_structp, png_const_charp) {}
 
+// Whether every chunk's stated length lies within the file. libpng only
+// warns of a chunk longer than its limit and then allocates its stated
+// length, up to 2 GiB, before it finds that the file ends: so a chunk that
+// runs past the end is refused here, and nothing it reads is larger than
+// the file.
+bool ChunksWithinFile(const std::string &bytes) {
+  const unsigned char *p = (const unsigned char *)bytes.data();
+  size_t at = 8;  // past the signature
+  while (bytes.size() - at >= 12) {
+    const uint64_t length = (uint64_t)p[at] << 24 | (uint64_t)p[at + 1] << 16 |
+                            (uint64_t)p[at + 2] << 8 | p[at + 3];
+    if (length > bytes.size() - at - 12) return false;  // its data and CRC
+    if (memcmp(p + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + (size_t)length;
+  }
+  return bytes.size() == at;  // ends between chunks, cut before its IEND
+}
+
 // Everything libpng calls back through longjmp stays in this one frame,
 // which holds no object with a destructor.
 int Read(PngReading *r, bool keep_exif, DecodedPhoto *photo, std::string *refusal) {
   if (setjmp(png_jmpbuf(r->png))) return 0;
+  if (r->bytes->size() < 8 || !ChunksWithinFile(*r->bytes)) {
+    r->error = "the file ends inside a chunk";
+    return 0;
+  }
   png_set_read_fn(r->png, r, ReadBytes);
   png_set_user_limits(r->png, 1000000, 1000000);
   // No ancillary chunk of a photograph (a profile, EXIF, text) needs more;
