@@ -18,18 +18,18 @@ orvell_fuzz_photo_library(fuzz_de265 de265 libde265.a Threads::Threads)
 orvell_fuzz_photo_library(fuzz_heif heif libheif.a fuzz_de265)
 set_property(TARGET fuzz_heif APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS LIBHEIF_STATIC_BUILD)
 
-set(maker_dir ${CMAKE_SOURCE_DIR}/tools/maker)
+set(photos_dir ${CMAKE_SOURCE_DIR}/tools/photos)
 foreach(kind heic png webp)
   string(SUBSTRING ${kind} 0 1 first)
   string(TOUPPER ${first} first)
   string(SUBSTRING ${kind} 1 -1 rest)
   orvell_fuzz(fuzz_${kind}_conversion photo_conversion_fuzz.cpp jpeg_fuzz fuzz_heif fuzz_png
               fuzz_webpdemux photo_lcms content_logic)
-  target_sources(fuzz_${kind}_conversion PRIVATE ${maker_dir}/photo_conversion.cpp
-                 ${maker_dir}/photo_kinds.cpp ${maker_dir}/heic_reading.cpp ${maker_dir}/png_reading.cpp
-                 ${maker_dir}/webp_reading.cpp ${maker_dir}/exif_orientation.cpp
+  target_sources(fuzz_${kind}_conversion PRIVATE ${photos_dir}/photo_conversion.cpp
+                 ${photos_dir}/photo_kinds.cpp ${photos_dir}/heic_reading.cpp ${photos_dir}/png_reading.cpp
+                 ${photos_dir}/webp_reading.cpp ${photos_dir}/exif_orientation.cpp
                  ${CMAKE_SOURCE_DIR}/pictures/jpeg_reading.cpp ${CMAKE_SOURCE_DIR}/pictures/decode_scale.cpp
                  ${CMAKE_SOURCE_DIR}/pictures/texture_side.cpp)
-  target_include_directories(fuzz_${kind}_conversion PRIVATE ${maker_dir} ${CMAKE_SOURCE_DIR}/pictures)
+  target_include_directories(fuzz_${kind}_conversion PRIVATE ${photos_dir} ${CMAKE_SOURCE_DIR}/pictures)
   target_compile_definitions(fuzz_${kind}_conversion PRIVATE PHOTO_KIND=k${first}${rest})
 endforeach()
