@@ -18,6 +18,7 @@
 #include "picture_list.h"
 #include "saver_launch.h"
 #include "saver_preview.h"
+#include "file_names.h"
 #include "shared_names.h"
 
 namespace authoring {
@@ -395,7 +396,8 @@ void AddPictures(AuthoringState &s) {
 }
 
 void AddSongs(AuthoringState &s) {
-  AddFiles(s, AskForFiles(s, "Songs (*.wav;*.mp3;*.mid)\0*.wav;*.mp3;*.mid;*.rmi;*.wma\0", true));
+  const std::string patterns = SongFilePatterns();
+  AddFiles(s, AskForFiles(s, ("Songs (" + patterns + ")" + '\0' + patterns + '\0').c_str(), true));
 }
 
 void OpenSaver(AuthoringState &s) {

@@ -7,6 +7,7 @@
 
 #include "saver_data.h"
 #include "setup_ids.h"
+#include "shared_names.h"
 #include "thumbnail.h"
 
 namespace setup {
@@ -118,7 +119,7 @@ void OnInstall(HWND dialog, SetupWindowState *s) {
 }
 
 void OnTry(SetupWindowState *s) {
-  std::string line = "\"" + s->places.saver + "\" /s";
+  std::string line = FullScreenCommandLine(s->places.saver);
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi;
