@@ -55,10 +55,10 @@ inline int IsPlainFileName(const std::string &name) {
   return 1;
 }
 
-// Whether name is a song file's name as the saver finds them, matched
-// against kSongPattern as the system's file search matches it: its letters
-// in either case, each '?' one character, and the '*' an extension of at
-// least one character.
+// Whether name is a song file's name, matched against kSongPattern: its
+// letters in either case, each '?' exactly one character and the '*' an
+// extension of at least one. The makers' names follow it, and the saver's
+// search of its data folder finds every name that does.
 constexpr bool IsSongFileName(const char *name) {
   const char *p = kSongPattern;
   for (; *p && *p != '*'; p++, name++)
