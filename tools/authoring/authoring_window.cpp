@@ -555,37 +555,43 @@ LRESULT OnNotify(AuthoringState &s, const NMHDR *n) {
   return 0;
 }
 
+// Picture i's fill square moved by (dx, dy) pixels of its upright picture
+// from where it lay at from; returns 1 when the list shows it moved.
+int MoveRowSquare(AuthoringState &s, int i, const maker::SquareRegion &from, int dx, int dy) {
+  if (!MoveSquare(&s.Document, i, from, dx, dy, s.ThumbnailSide)) return 0;
+  ShowPictureRows(Control(s, kPictureList), s.Thumbnails, s.Document);
+  return 1;
+}
+
+// The row whose fill square the user may move now, or -1.
+int MovableRow(const AuthoringState &s, int i) {
+  if (i < 0 || i >= (int)s.Document.pictures.size() || JobRunning(s.Job) ||
+      !MovesSquare(s.Document.pictures[i]))
+    return -1;
+  return i;
+}
+
 // A drag of a fill square on its thumbnail: pressed on the thumbnail, the
 // square follows the pointer there; released, the picture is stored
 // again with the square where it was left.
 bool StartDrag(AuthoringState &s, HWND list, POINT at) {
   LVHITTESTINFO hit = {};
   hit.pt = at;
-  const int i = ListView_HitTest(list, &hit);
-  if (i < 0 || i >= (int)s.Document.pictures.size() || !(hit.flags & LVHT_ONITEMICON) ||
-      JobRunning(s.Job))
-    return false;
-  const DocumentPicture &p = s.Document.pictures[i];
-  if (!ChoosesSquare(p) || p.square.fit != maker::SquareFit::kFill) return false;
+  const int i = MovableRow(s, ListView_HitTest(list, &hit));
+  if (i < 0 || !(hit.flags & LVHT_ONITEMICON)) return false;
   SelectPicture(list, i);
   s.DragRow = i;
   s.DragStart = at;
-  s.DragFrom = FaceSquare(p);
+  s.DragFrom = FaceSquare(s.Document.pictures[i]);
   SetCapture(list);
   return true;
 }
 
 void DragTo(AuthoringState &s, POINT at) {
   if (s.DragRow < 0 || s.DragRow >= (int)s.Document.pictures.size()) return;
-  DocumentPicture &p = s.Document.pictures[s.DragRow];
-  const maker::PictureSquare moved =
-      DraggedSquare(p, s.DragFrom, at.x - s.DragStart.x, at.y - s.DragStart.y, s.ThumbnailSide);
-  const maker::SquareRegion before = FaceSquare(p);
-  p.square = moved;
-  const maker::SquareRegion after = FaceSquare(p);
-  if (after.x == before.x && after.y == before.y) return;
-  ShowSquare(&p, s.ThumbnailSide);
-  ShowPictureRows(Control(s, kPictureList), s.Thumbnails, s.Document);
+  const DocumentPicture &p = s.Document.pictures[s.DragRow];
+  MoveRowSquare(s, s.DragRow, s.DragFrom, PicturePixels(p, at.x - s.DragStart.x, s.ThumbnailSide),
+                PicturePixels(p, at.y - s.DragStart.y, s.ThumbnailSide));
 }
 
 void EndDrag(AuthoringState &s) {
@@ -601,23 +607,13 @@ void EndDrag(AuthoringState &s) {
 bool MoveSquareByKey(AuthoringState &s, WPARAM key) {
   const int dx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0;
   const int dy = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
-  const int i = SelectedPicture(Control(s, kPictureList));
-  if ((!dx && !dy) || GetKeyState(VK_CONTROL) >= 0 || i < 0 ||
-      i >= (int)s.Document.pictures.size() || JobRunning(s.Job))
-    return false;
+  if ((!dx && !dy) || GetKeyState(VK_CONTROL) >= 0) return false;
+  const int i = MovableRow(s, SelectedPicture(Control(s, kPictureList)));
+  if (i < 0) return false;
   const DocumentPicture &p = s.Document.pictures[i];
-  if (!ChoosesSquare(p) || p.square.fit != maker::SquareFit::kFill) return false;
-  const maker::SquareRegion from = FaceSquare(p);
-  maker::PictureSquare moved = p.square;
-  moved.x = std::max(0, from.x + dx * p.geometry.block_width);
-  moved.y = std::max(0, from.y + dy * p.geometry.block_height);
-  DocumentPicture &changed = s.Document.pictures[i];
-  changed.square = moved;
-  const maker::SquareRegion to = FaceSquare(changed);
-  if (to.x == from.x && to.y == from.y) return true;
-  ShowSquare(&changed, s.ThumbnailSide);
-  ShowPictureRows(Control(s, kPictureList), s.Thumbnails, s.Document);
-  StartSquaring(s, i, moved);
+  if (MoveRowSquare(s, i, FaceSquare(p), dx * p.geometry.block_width,
+                    dy * p.geometry.block_height))
+    StartSquaring(s, i, p.square);
   return true;
 }
 
