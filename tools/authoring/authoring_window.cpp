@@ -1,13 +1,9 @@
 #include "authoring_window.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
-#include <shellapi.h>
-#include <shlobj.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -15,10 +11,10 @@
 #include "authoring_ids.h"
 #include "authoring_job.h"
 #include "authoring_layout.h"
+#include "file_choosing.h"
 #include "picture_list.h"
 #include "saver_launch.h"
 #include "saver_preview.h"
-#include "shared_names.h"
 
 namespace authoring {
 namespace {
@@ -318,19 +314,9 @@ void EndMake(AuthoringState &s, const AuthoringJob &job) {
 // join *to_add.
 void OpenSaverFile(AuthoringState &s, const std::string &path, std::vector<PictureToAdd> *to_add,
                    std::string *opened) {
-  std::string bytes;
-  if (!writer::ReadFileBytes(path, &bytes)) return SetStatus(s, "Cannot read " + path + ".");
-  std::vector<std::string> songs;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((FolderOf(path) + "\\" + kSongPattern).c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do songs.push_back(found.cFileName);
-    while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
   maker::MakerRequest r;
-  const std::string error = ReadSaverRequest(bytes, path, songs, &r);
-  if (!error.empty()) return SetStatus(s, "Cannot open " + path + ": " + error + ".");
+  const std::string error = ReadSaverFile(path, &r);
+  if (!error.empty()) return SetStatus(s, error);
   s.Document = DocumentOf(r);
   *to_add = PicturesOf(r);
   *opened = path;
@@ -362,46 +348,12 @@ void AddFiles(AuthoringState &s, const std::vector<std::string> &paths) {
   }
 }
 
-// The files an Open dialog returned: one full path, or a folder followed
-// by file names, each ending in a NUL.
-std::vector<std::string> ChosenFiles(const char *buffer) {
-  std::vector<std::string> parts;
-  for (const char *p = buffer; *p; p += strlen(p) + 1) parts.push_back(p);
-  if (parts.size() <= 1) return parts;
-  std::vector<std::string> paths;
-  for (size_t i = 1; i < parts.size(); i++) paths.push_back(parts[0] + "\\" + parts[i]);
-  return paths;
-}
-
-std::vector<std::string> AskForFiles(const AuthoringState &s, const char *filter, bool several) {
-  std::vector<char> buffer(64 * 1024, '\0');
-  OPENFILENAMEA ofn = {};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = s.Window;
-  ofn.lpstrFilter = filter;
-  ofn.lpstrFile = buffer.data();
-  ofn.nMaxFile = (DWORD)buffer.size();
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_HIDEREADONLY |
-              (several ? OFN_ALLOWMULTISELECT : 0);
-  if (!GetOpenFileNameA(&ofn)) return {};
-  return ChosenFiles(buffer.data());
-}
-
-void AddPictures(AuthoringState &s) {
-  AddFiles(s, AskForFiles(s,
-                          "Photographs (*.jpg;*.jpeg;*.heic;*.heif;*.png;*.webp)\0"
-                          "*.jpg;*.jpeg;*.heic;*.heif;*.png;*.webp\0All files\0*.*\0",
-                          true));
-}
-
-void AddSongs(AuthoringState &s) {
-  AddFiles(s, AskForFiles(s, "Songs (*.wav;*.mp3;*.mid)\0*.wav;*.mp3;*.mid;*.rmi;*.wma\0", true));
-}
+void AddPictures(AuthoringState &s) { AddFiles(s, ChooseFiles(s.Window, FileChoice::kPictures)); }
+void AddSongs(AuthoringState &s) { AddFiles(s, ChooseFiles(s.Window, FileChoice::kSongs)); }
 
 void OpenSaver(AuthoringState &s) {
-  const std::vector<std::string> chosen =
-      AskForFiles(s, "Saver content files (*.dat)\0*.dat\0All files\0*.*\0", false);
-  if (!chosen.empty()) AddFiles(s, {chosen[0]});
+  const std::vector<std::string> chosen = ChooseFiles(s.Window, FileChoice::kSaver);
+  if (!chosen.empty()) AddFiles(s, chosen);
 }
 
 int SelectedSong(const AuthoringState &s) {
@@ -444,17 +396,8 @@ void RemoveSong(AuthoringState &s) {
 }
 
 void BrowseForFolder(AuthoringState &s) {
-  BROWSEINFOA bi = {};
-  char name[MAX_PATH] = "";
-  bi.hwndOwner = s.Window;
-  bi.pszDisplayName = name;
-  bi.lpszTitle = "The folder to make the saver in";
-  bi.ulFlags = BIF_RETURNONLYFSDIRS;
-  LPITEMIDLIST item = SHBrowseForFolderA(&bi);
-  if (!item) return;
-  char path[MAX_PATH];
-  if (SHGetPathFromIDListA(item, path)) SetWindowTextA(Control(s, kFolder), path);
-  CoTaskMemFree(item);
+  const std::string folder = ChooseSaverFolder(s.Window);
+  if (!folder.empty()) SetWindowTextA(Control(s, kFolder), folder.c_str());
 }
 
 void Cancel(AuthoringState &s) {
@@ -527,14 +470,7 @@ LRESULT OnCreate(AuthoringState &s) {
 }
 
 LRESULT OnDropFiles(AuthoringState &s, HDROP drop) {
-  std::vector<std::string> paths;
-  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; i++) {
-    char path[MAX_PATH];
-    if (DragQueryFileA(drop, i, path, sizeof path)) paths.push_back(path);
-  }
-  DragFinish(drop);
-  AddFiles(s, paths);
+  AddFiles(s, DroppedFiles(drop));
   return 0;
 }
 
