@@ -75,10 +75,29 @@ inline bool HasSongExtension(const std::string &path) {
   return false;
 }
 
-// The song kinds as a file dialog's patterns: "*.wav;*.mp3;...".
-inline std::string SongFilePatterns() {
-  std::string patterns;
-  for (const char *extension : kSongExtensions)
-    patterns += (patterns.empty() ? "*" : ";*") + std::string(extension);
-  return patterns;
+// The song kinds as an open dialog's filter, made when the program is
+// built: its name with the patterns, then the patterns ("*.wav;*.mp3;..."),
+// each ending in a NUL, the list in two.
+struct SongFilter {
+  char text[96] = {};
+};
+constexpr SongFilter SongFileFilter() {
+  SongFilter f;
+  size_t at = 0;
+  const auto put = [&f, &at](const char *words) {
+    while (*words) f.text[at++] = *words++;
+  };
+  const auto put_patterns = [&put] {
+    for (size_t i = 0; i < sizeof kSongExtensions / sizeof kSongExtensions[0]; i++) {
+      put(i == 0 ? "*" : ";*");
+      put(kSongExtensions[i]);
+    }
+  };
+  put("Songs (");
+  put_patterns();
+  put(")");
+  at++;
+  put_patterns();
+  return f;
 }
+inline constexpr SongFilter kSongFilter = SongFileFilter();

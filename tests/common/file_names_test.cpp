@@ -46,10 +46,15 @@ TEST(FileNames, ASongIsToldByItsKindsExtensionInEitherCase) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(HasSongExtension(c.path), c.song);
   }
-  // The file dialog's patterns name every kind and nothing else.
-  std::string patterns = SongFilePatterns() + ";";
+  // The open dialog's filter: its name says the patterns it holds, and they
+  // are every kind and nothing else.
+  const char *text = kSongFilter.text;
+  const std::string name = text, patterns = text + name.size() + 1;
+  EXPECT_EQ(name, "Songs (" + patterns + ")");
+  EXPECT_EQ(text[name.size() + 1 + patterns.size() + 1], '\0');
   int kinds = 0;
-  for (size_t at = 0, end; (end = patterns.find(';', at)) != std::string::npos; at = end + 1, kinds++) {
+  for (size_t at = 0, end = 0; end != std::string::npos; at = end + 1, kinds++) {
+    end = patterns.find(';', at);
     const std::string pattern = patterns.substr(at, end - at);
     SCOPED_TRACE(pattern);
     ASSERT_EQ(pattern.rfind("*.", 0), 0u);
