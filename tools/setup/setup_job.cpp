@@ -1,6 +1,6 @@
 #include "setup_job.h"
 
-#include <windows.h>
+#include <process.h>
 
 #include "setup_payload.h"
 
@@ -19,6 +19,19 @@ size_t ReadFileAt(void *source, uint64_t offset, void *buffer, size_t size) {
     done += got;
   }
   return done;
+}
+
+unsigned __stdcall RunInstall(void *param) {
+  InstallJob &job = *(InstallJob *)param;
+  install::InstallProgress progress;
+  HWND window = job.window;
+  progress.written = [window](uint64_t done, uint64_t total) {
+    PostMessageA(window, kInstallProgress, (WPARAM)(done >> 10), (LPARAM)(total >> 10));
+  };
+  progress.cancel = &job.cancel;
+  job.installed = install::InstallSaver(job.request, &job.places, &job.error, progress);
+  PostMessageA(job.window, kInstallEnded, 0, 0);
+  return 0;
 }
 
 }  // namespace
@@ -59,6 +72,29 @@ std::string ReadSetupJob(const std::string &path, SetupJob *job) {
     }
   }
   return why;
+}
+
+int StartInstall(InstallRunner *runner, std::unique_ptr<InstallJob> job) {
+  if (runner->thread) return 0;
+  const uintptr_t thread = _beginthreadex(nullptr, 0, RunInstall, job.get(), 0, nullptr);
+  if (!thread) return 0;
+  runner->thread = (HANDLE)thread;
+  runner->job = std::move(job);
+  return 1;
+}
+
+int InstallRunning(const InstallRunner &runner) { return runner.thread != nullptr; }
+
+void CancelInstall(InstallRunner *runner) {
+  if (runner->job) runner->job->cancel = true;
+}
+
+std::unique_ptr<InstallJob> FinishInstall(InstallRunner *runner) {
+  if (!runner->thread) return nullptr;
+  WaitForSingleObject(runner->thread, INFINITE);
+  CloseHandle(runner->thread);
+  runner->thread = nullptr;
+  return std::move(runner->job);
 }
 
 }  // namespace setup

@@ -1,7 +1,14 @@
 // What a setup program installs, read from its own payload and checked
-// before anything is shown or written.
+// before anything is shown or written; and the window's install on a
+// thread of its own. The window hands an InstallJob over whole and takes
+// it back finished, in one place (FinishInstall); while it runs the window
+// touches nothing of it but its cancel flag, through CancelInstall.
 #pragma once
 
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "saver_install.h"
@@ -37,5 +44,42 @@ struct SetupJob {
 // Reads and checks the payload of the program file at path into *job.
 // Returns empty, or why it is damaged.
 std::string ReadSetupJob(const std::string &path, SetupJob *job);
+
+// Posted to the job's window: the bytes written (wParam KiB done, lParam
+// KiB of all), and the job's end, after which FinishInstall does not wait.
+constexpr UINT kInstallProgress = WM_APP + 1;
+constexpr UINT kInstallEnded = WM_APP + 2;
+
+struct InstallJob {
+  // Handed over: the window told, and what to install (its files read
+  // through the SetupJob's open handle, which outlives the job).
+  HWND window = nullptr;
+  install::InstallRequest request;
+  std::atomic<bool> cancel{false};
+  // Handed back: whether it installed (1), where, or why not.
+  int installed = 0;
+  install::InstallPlaces places;
+  std::string error;
+};
+
+// The one install of a window and its thread.
+struct InstallRunner {
+  HANDLE thread = nullptr;
+  std::unique_ptr<InstallJob> job;
+};
+
+// Starts job on a thread of its own; returns 1, or 0 (the job dropped)
+// when no thread could be started.
+int StartInstall(InstallRunner *runner, std::unique_ptr<InstallJob> job);
+
+// 1 while an install has been started and not yet finished.
+int InstallRunning(const InstallRunner &runner);
+
+// Asks the running install to stop and take back what it wrote.
+void CancelInstall(InstallRunner *runner);
+
+// Waits for the install's thread to end and hands the job back; nullptr
+// when none was started.
+std::unique_ptr<InstallJob> FinishInstall(InstallRunner *runner);
 
 }  // namespace setup
