@@ -280,9 +280,9 @@ void ExpectRunsFullScreen(const std::string &saver) {
   EXPECT_TRUE(run.WaitForExit(kWaitMs));
 }
 
-// The given setup program with one more song, of bytes bytes: its copy
-// takes many writes.
-std::string LongerSetupProgram(const Given &given, size_t bytes) {
+// The given setup program with one more song, of bytes bytes, written
+// into folder: its copy takes many writes. Returns its path, or empty.
+std::string WriteLongerSetupProgram(const Given &given, size_t bytes, const fixture::ScratchFolder &folder) {
   std::string stub;
   fixture::PayloadParts parts;
   if (!fixture::PartsOf(given.bytes, &stub, &parts)) return "";
@@ -291,7 +291,8 @@ std::string LongerSetupProgram(const Given &given, size_t bytes) {
                            setup::Sha256Of(song)});
   parts.data += song;
   parts.count++;
-  return fixture::SetupProgramOf(stub, parts);
+  const std::string program = folder / (given.name + " Setup.exe");
+  return fixture::WriteFile(program, fixture::SetupProgramOf(stub, parts)) ? program : "";
 }
 constexpr size_t kLongSong = 64u << 20;
 
@@ -318,6 +319,17 @@ class SetupProgram : public testing::Test {
     auto held = std::make_unique<HeldThreads>(started);
     EXPECT_TRUE(held->Hold()) << started.size() << " threads started";
     return held;
+  }
+
+  // Closes the last page with the choice off, so that the desktop's saver
+  // stays, and uninstalls.
+  void CloseLastPageAndUninstall(harness::SaverProcess *run, HWND dialog) {
+    SendMessageA(GetDlgItem(dialog, IDC_SETUP_SELECT), BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageA(GetDlgItem(dialog, IDC_SETUP_CLOSE), BM_CLICK, 0, 0);
+    ASSERT_TRUE(run->WaitForExit(kWaitMs));
+    EXPECT_EQ(run->ExitCode(), 0u);
+    Uninstall(given.name);
+    ExpectNothingOf(given.name);
   }
 };
 
@@ -458,9 +470,7 @@ TEST_F(SetupProgram, CancelledInItsWindowWritesNothing) {
 // moves with the bytes written, to the end.
 TEST_F(SetupProgram, ItsWindowAnswersAndShowsItsProgressWhileItCopies) {
   fixture::ScratchFolder downloads("longer");
-  const std::string program = downloads / (given.name + " Setup.exe");
-  ASSERT_TRUE(fixture::WriteFile(program, LongerSetupProgram(given, kLongSong)));
-  harness::SaverProcess run(program, "");
+  harness::SaverProcess run(WriteLongerSetupProgram(given, kLongSong, downloads), "");
   HWND dialog = WaitForDialog(run.pid());
   ASSERT_NE(dialog, nullptr);
   HWND bar = GetDlgItem(dialog, IDC_SETUP_PROGRESS), status = GetDlgItem(dialog, IDC_SETUP_STATUS);
@@ -492,12 +502,7 @@ TEST_F(SetupProgram, ItsWindowAnswersAndShowsItsProgressWhileItCopies) {
   EXPECT_TRUE(fixture::ReadFile(PlacesOf(given.name).data + "\\juk09999.wav", &bytes));
   EXPECT_EQ(bytes.size(), kLongSong);
 
-  SendMessageA(GetDlgItem(dialog, IDC_SETUP_SELECT), BM_SETCHECK, BST_UNCHECKED, 0);
-  SendMessageA(GetDlgItem(dialog, IDC_SETUP_CLOSE), BM_CLICK, 0, 0);
-  ASSERT_TRUE(run.WaitForExit(kWaitMs));
-  EXPECT_EQ(run.ExitCode(), 0u);
-  Uninstall(given.name);
-  ExpectNothingOf(given.name);
+  CloseLastPageAndUninstall(&run, dialog);
 }
 
 // Cancel part-way through the copy: what was written goes, the window
@@ -505,9 +510,7 @@ TEST_F(SetupProgram, ItsWindowAnswersAndShowsItsProgressWhileItCopies) {
 TEST_F(SetupProgram, CancelWhileItCopiesTakesBackWhatWasWritten) {
   const Places p = PlacesOf(given.name);
   fixture::ScratchFolder downloads("cancelled");
-  const std::string program = downloads / (given.name + " Setup.exe");
-  ASSERT_TRUE(fixture::WriteFile(program, LongerSetupProgram(given, kLongSong)));
-  harness::SaverProcess run(program, "");
+  harness::SaverProcess run(WriteLongerSetupProgram(given, kLongSong, downloads), "");
   HWND dialog = WaitForDialog(run.pid());
   ASSERT_NE(dialog, nullptr);
   {
@@ -578,12 +581,7 @@ TEST_F(SetupProgram, ItsWindowSaysEachFailureWithItsReason) {
   PostMessageA(dialog, WM_COMMAND, IDC_SETUP_TRY, 0);
   const std::string words = words_over(dialog);
   EXPECT_GT(reason_after(words, "could not be started from " + p.saver + ": ").size(), 1u) << words;
-  SendMessageA(GetDlgItem(dialog, IDC_SETUP_SELECT), BM_SETCHECK, BST_UNCHECKED, 0);
-  SendMessageA(GetDlgItem(dialog, IDC_SETUP_CLOSE), BM_CLICK, 0, 0);
-  ASSERT_TRUE(run.WaitForExit(kWaitMs));
-  EXPECT_EQ(run.ExitCode(), 0u);
-  Uninstall(given.name);
-  ExpectNothingOf(given.name);
+  CloseLastPageAndUninstall(&run, dialog);
 }
 
 // Every way a setup program can reach its receiver broken: cut at each

@@ -1,7 +1,5 @@
 #include "setup_job.h"
 
-#include <process.h>
-
 #include "setup_payload.h"
 
 namespace setup {
@@ -75,26 +73,7 @@ std::string ReadSetupJob(const std::string &path, SetupJob *job) {
 }
 
 int StartInstall(InstallRunner *runner, std::unique_ptr<InstallJob> job) {
-  if (runner->thread) return 0;
-  const uintptr_t thread = _beginthreadex(nullptr, 0, RunInstall, job.get(), 0, nullptr);
-  if (!thread) return 0;
-  runner->thread = (HANDLE)thread;
-  runner->job = std::move(job);
-  return 1;
-}
-
-int InstallRunning(const InstallRunner &runner) { return runner.thread != nullptr; }
-
-void CancelInstall(InstallRunner *runner) {
-  if (runner->job) runner->job->cancel = true;
-}
-
-std::unique_ptr<InstallJob> FinishInstall(InstallRunner *runner) {
-  if (!runner->thread) return nullptr;
-  WaitForSingleObject(runner->thread, INFINITE);
-  CloseHandle(runner->thread);
-  runner->thread = nullptr;
-  return std::move(runner->job);
+  return StartJobThread(runner, std::move(job), RunInstall);
 }
 
 }  // namespace setup

@@ -1,8 +1,8 @@
 // What a setup program installs, read from its own payload and checked
-// before anything is shown or written; and the window's install on a
-// thread of its own. The window hands an InstallJob over whole and takes
-// it back finished, in one place (FinishInstall); while it runs the window
-// touches nothing of it but its cancel flag, through CancelInstall.
+// before anything is shown or written; and the window's install, a job
+// on a thread of its own (job_thread.h): the window hands an InstallJob
+// over whole, touches only its cancel flag while it runs, and takes it
+// back finished in FinishJobThread.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "job_thread.h"
 #include "saver_install.h"
 
 namespace setup {
@@ -46,7 +47,7 @@ struct SetupJob {
 std::string ReadSetupJob(const std::string &path, SetupJob *job);
 
 // Posted to the job's window: the bytes written (wParam KiB done, lParam
-// KiB of all), and the job's end, after which FinishInstall does not wait.
+// KiB of all), and the job's end, after which FinishJobThread does not wait.
 constexpr UINT kInstallProgress = WM_APP + 1;
 constexpr UINT kInstallEnded = WM_APP + 2;
 
@@ -62,24 +63,12 @@ struct InstallJob {
   std::string error;
 };
 
-// The one install of a window and its thread.
-struct InstallRunner {
-  HANDLE thread = nullptr;
-  std::unique_ptr<InstallJob> job;
-};
+// The one install of a window and its thread; cancelled, it takes back
+// what it wrote.
+using InstallRunner = JobThread<InstallJob>;
 
 // Starts job on a thread of its own; returns 1, or 0 (the job dropped)
 // when no thread could be started.
 int StartInstall(InstallRunner *runner, std::unique_ptr<InstallJob> job);
-
-// 1 while an install has been started and not yet finished.
-int InstallRunning(const InstallRunner &runner);
-
-// Asks the running install to stop and take back what it wrote.
-void CancelInstall(InstallRunner *runner);
-
-// Waits for the install's thread to end and hands the job back; nullptr
-// when none was started.
-std::unique_ptr<InstallJob> FinishInstall(InstallRunner *runner);
 
 }  // namespace setup

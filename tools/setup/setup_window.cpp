@@ -112,7 +112,7 @@ void SayFailure(HWND dialog, SetupWindowState *s, const std::string &words) {
 // Copies the files on a worker while the window answers; its progress
 // and its end come back as messages.
 void OnInstall(HWND dialog, SetupWindowState *s) {
-  if (InstallRunning(s->install)) return;
+  if (JobThreadRunning(s->install)) return;
   auto job = std::make_unique<InstallJob>();
   job->window = dialog;
   job->request = s->job->request;
@@ -128,7 +128,7 @@ void OnInstall(HWND dialog, SetupWindowState *s) {
 
 // Cancel while the files are copied: the install takes back what it wrote.
 void OnCancelCopy(HWND dialog, SetupWindowState *s) {
-  CancelInstall(&s->install);
+  CancelJobThread(&s->install);
   EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
   SetDlgItemTextA(dialog, IDC_SETUP_STATUS, "Cancelling: taking back what was copied...");
 }
@@ -142,7 +142,7 @@ void OnInstallProgress(HWND dialog, uint64_t done_kib, uint64_t total_kib) {
 }
 
 void OnInstallEnded(HWND dialog, SetupWindowState *s) {
-  const std::unique_ptr<InstallJob> job = FinishInstall(&s->install);
+  const std::unique_ptr<InstallJob> job = FinishJobThread(&s->install);
   if (!job) return;
   ShowWindow(GetDlgItem(dialog, IDC_SETUP_PROGRESS), SW_HIDE);
   EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
@@ -179,7 +179,7 @@ void OnTry(HWND dialog, SetupWindowState *s) {
 
 // Closing the last page makes the choice it shows.
 void OnClose(HWND dialog, SetupWindowState *s) {
-  if (InstallRunning(s->install)) return OnCancelCopy(dialog, s);
+  if (JobThreadRunning(s->install)) return OnCancelCopy(dialog, s);
   if (s->installed && IsDlgButtonChecked(dialog, IDC_SETUP_SELECT) == BST_CHECKED)
     install::SelectScreenSaver(s->places.saver);
   EndDialog(dialog, s->exit_code);
@@ -207,8 +207,8 @@ BOOL OnDrawItem(const DRAWITEMSTRUCT *item, SetupWindowState *s) {
 }
 
 void OnDestroy(SetupWindowState *s) {
-  CancelInstall(&s->install);
-  FinishInstall(&s->install);
+  CancelJobThread(&s->install);
+  FinishJobThread(&s->install);
   if (s->title_font) DeleteObject(s->title_font);
 }
 
