@@ -532,9 +532,9 @@ TEST_F(SetupProgram, CancelWhileItCopiesTakesBackWhatWasWritten) {
   ExpectNothingOf(given.name);
 }
 
-// A file that cannot be written, and a saver that cannot be tried: each
-// said in a box over the window with its reason; the failed install
-// leaves nothing.
+// No places to install to, said in the window; a file that cannot be
+// written, and a saver that cannot be tried, each said in a box over the
+// window with its reason; the failed install leaves nothing.
 TEST_F(SetupProgram, ItsWindowSaysEachFailureWithItsReason) {
   const Places p = PlacesOf(given.name);
   const auto words_over = [](HWND dialog) {
@@ -552,6 +552,24 @@ TEST_F(SetupProgram, ItsWindowSaysEachFailureWithItsReason) {
     const size_t from = at + prefix.size();
     return words.substr(from, words.find_first_of("\r\n", from) - from);
   };
+
+  // No program-files folder to be had: no places, so nothing to install.
+  {
+    const std::string before = ShellFolder(CSIDL_PROGRAM_FILES);
+    SetProgramFilesFolder("");
+    harness::SaverProcess run(given.path, "");
+    HWND dialog = WaitForDialog(run.pid());
+    SetProgramFilesFolder(before);
+    ASSERT_NE(dialog, nullptr);
+    const std::string places = TextOf(GetDlgItem(dialog, IDC_SETUP_PLACES));
+    EXPECT_NE(places.find(" cannot be installed here: the system's folders cannot be had."), std::string::npos)
+        << places;
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(run.WaitForExit(kWaitMs));
+    EXPECT_EQ(run.ExitCode(), 4u);
+  }
+  ExpectNothingOf(given.name);
 
   // A folder where the saver program goes: it cannot be written.
   ASSERT_TRUE(CreateDirectoryA(p.saver.c_str(), nullptr));
