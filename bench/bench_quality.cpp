@@ -35,7 +35,7 @@ using Frame = std::vector<uint8_t>;  // red, green, blue; rows bottom-up
 
 void MakeCurrent(HWND scene, HDC *dc) {
   *dc = GetDC(scene);
-  wglMakeCurrent(*dc, SceneStateOf(scene)->SceneContext);
+  wglMakeCurrent(*dc, SceneStateOf(scene)->Context);
 }
 void ReleaseCurrent(HWND scene, HDC dc) {
   wglMakeCurrent(nullptr, nullptr);

@@ -66,7 +66,4 @@ int InstallSaver(const InstallRequest &request, InstallPlaces *places, std::stri
 // The current user's screen saver becomes saver_path.
 int SelectScreenSaver(const std::string &saver_path);
 
-// The files' sizes added up, as Apps & features shows them.
-uint64_t InstalledBytes(const InstallRequest &request);
-
 }  // namespace install
