@@ -12,6 +12,7 @@
 #include "animation.h"
 #include "bench_floors.h"
 #include "bench_results.h"
+#include "dib_drawing.h"
 #include "packed_dib.h"
 #include "palette_entries.h"
 #include "saver_data.h"

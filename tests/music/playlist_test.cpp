@@ -467,6 +467,44 @@ TEST_F(SongTest, StoppedSongNotifiesAbortedAndStartsNothing) {
   EXPECT_TRUE(g_started.empty());
 }
 
+// Each owner's songs are its own: two lists at once, each of its own
+// parent, each playing its own folder's songs in its own pass; moving or
+// ending one leaves the other where it was.
+TEST_F(SongTest, TwoOwnersPlayListsOfTheirOwn) {
+  ScratchFolder one("owner one"), two("owner two");
+  const std::string wav = WavSong(20000);  // no song ends during the test
+  WriteSongs(one, {{"juka0001.wav", wav}, {"jukb0002.wav", wav}});
+  WriteSongs(two, {{"jukc0003.wav", wav}, {"jukd0004.wav", wav}});
+  HWND other = CreateWindowExA(0, "SongTestParent", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  SongListState others;
+  ASSERT_EQ(FillSongList(&g_songs, parent_, one.path().c_str()), 1);
+  ASSERT_EQ(FillSongList(&others, other, two.path().c_str()), 1);
+  EXPECT_EQ(GetParent(g_songs.SongList), parent_);
+  EXPECT_EQ(GetParent(others.SongList), other);
+  EXPECT_EQ(Entries(others.SongList), (std::vector<std::string>{two / "jukc0003.wav",
+                                                                two / "jukd0004.wav"}));
+  EXPECT_EQ(OpenDevices(), 2);
+  EXPECT_EQ(Playing(g_songs.SongDeviceId), one / "juka0001.wav");
+  EXPECT_EQ(Playing(others.SongDeviceId), two / "jukc0003.wav");
+
+  ASSERT_EQ(PlayNextSong(&g_songs), 1);
+  EXPECT_EQ(Playing(g_songs.SongDeviceId), one / "jukb0002.wav");
+  EXPECT_EQ(Playing(others.SongDeviceId), two / "jukc0003.wav") << "the other list moved";
+  CloseSongList(&g_songs);
+  EXPECT_EQ(OpenDevices(), 1);
+  ASSERT_NE(others.SongList, nullptr);
+  ASSERT_EQ(PlayNextSong(&others), 1);
+  EXPECT_EQ(Playing(others.SongDeviceId), two / "jukd0004.wav") << "its pass went on";
+
+  CloseSongList(&others);
+  EXPECT_EQ(others.SongList, nullptr);
+  EXPECT_EQ(others.SongDeviceId, 0u);
+  EXPECT_EQ(OpenDevices(), 0);
+  DestroyWindow(other);
+}
+
 TEST_F(SongTest, NoSongFileMeansNoMusic) {
   ScratchFolder folder("none");
   ASSERT_TRUE(fixture::WriteFile(folder / "song0001.wav", WavSong(100)));

@@ -53,8 +53,9 @@ void AfterStage(int stage, SceneCreation *creation, void *) {
     EXPECT_GT(own, 0) << "the implementation's own limit is read";
   }
   // Without a limit no picture is kept past the stage that collects them.
-  if (stage == StageIndex("pictures") && creation->max_side == 0)
+  if (stage == StageIndex("pictures") && creation->max_side == 0) {
     for (PackedDib picture : creation->pictures) EXPECT_EQ(picture, nullptr);
+  }
   if (stage == destroy_after) DestroyWindow(creation->window);
 }
 
