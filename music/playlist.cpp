@@ -57,7 +57,8 @@ void KeepPicturesHidden(SongListState *songs) {
   if (!songs->PicturesWindow) return;
   MCI_DGV_WINDOW_PARMSA window = {};
   window.hWnd = songs->PicturesWindow;
-  mciSendCommandA(songs->SongDeviceId, MCI_WINDOW, MCI_DGV_WINDOW_HWND | MCI_WAIT, (DWORD_PTR)&window);
+  mciSendCommandA(songs->SongDeviceId, MCI_WINDOW, MCI_DGV_WINDOW_HWND | MCI_WAIT,
+                  (DWORD_PTR)&window);
 }
 
 // The pictures' window goes before its device is stopped: some devices hand

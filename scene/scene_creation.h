@@ -70,9 +70,10 @@ using SceneStageObserver = void (*)(int stage, SceneCreation *creation, void *co
 // whatever stage ends the creation, and when the window is destroyed during
 // it, the pictures still decoding are stopped and their workers have ended,
 // the pictures and texture images left are freed, the content file and the
-// device context are released and no rendering context is left current. group is the set the window is created in (the
-// saver window's lpCreateParams), or none for a window alone; the window
-// counts as created in it either way. Returns 0, or -1 to refuse the window
+// device context are released and no rendering context is left current.
+// group is the set the window is created in (the saver window's
+// lpCreateParams), or none for a window alone; the window counts as
+// created in it either way. Returns 0, or -1 to refuse the window
 // (also when it was destroyed meanwhile, and with it *scene).
 LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group,
                     SceneStageObserver observer = nullptr, void *context = nullptr);
