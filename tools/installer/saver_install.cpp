@@ -304,12 +304,6 @@ InstallPlaces PlacesFor(const InstallRequest &r, std::string *error) {
   return p;
 }
 
-uint64_t InstalledBytes(const InstallRequest &r) {
-  uint64_t sum = 0;
-  for (const InstallFile &f : r.files) sum += f.size;
-  return sum;
-}
-
 int SelectScreenSaver(const std::string &saver) {
   HKEY key;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)

@@ -84,7 +84,4 @@ std::string SystemMessage(DWORD code);
 // The current user's screen saver becomes saver_path.
 int SelectScreenSaver(const std::string &saver_path);
 
-// The files' sizes added up, as Apps & features shows them.
-uint64_t InstalledBytes(const InstallRequest &request);
-
 }  // namespace install
