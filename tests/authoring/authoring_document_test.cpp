@@ -479,7 +479,9 @@ TEST(AuthoringDocument, PhotographsOfEveryKindShowUprightInTheirThumbnails) {
                  {"png-alpha16.png", "png-alpha16.ppm"},
                  {"webp-turned.webp", "webp-turned.ppm"},
                  {"heic-turned.heic", "heic-turned.ppm"},
-                 {"heic-alpha.heic", "heic-alpha.ppm"}};
+                 {"heic-alpha.heic", "heic-alpha.ppm"},
+                 // In the colours the saver shows: sRGB's, not Display P3's numbers.
+                 {"jpeg-display-p3.jpg", "jpeg-display-p3.ppm"}};
   for (const auto &k : kPhotos) {
     SCOPED_TRACE(k.file);
     PictureToAdd add;
@@ -504,4 +506,36 @@ TEST(AuthoringDocument, PhotographsOfEveryKindShowUprightInTheirThumbnails) {
   const DocumentPicture refused = StorePicture(cut, kSide, settings);
   EXPECT_NE(refused.refusal.find("cannot be read as an HEIC"), std::string::npos) << refused.refusal;
   EXPECT_EQ(refused.small.width, 0);
+}
+
+// A photograph is read and converted once, when it is added: a square
+// moved later is cut from the picture it was prepared into, even with its
+// file gone, and stored as the file itself would be stored.
+TEST(AuthoringDocument, AMovedSquareIsCutFromThePreparedPhotographNotTheFile) {
+  const content::SceneSettings settings = maker::DefaultRequest().content.settings;
+  std::string heic;
+  ASSERT_TRUE(writer::ReadFileBytes(std::string(PHOTO_FIXTURES) + "/heic-turned.heic", &heic));
+  maker::PictureSquare moved;
+  moved.x = 0;
+  moved.y = 64;
+  PictureToAdd add;
+  std::string fresh;
+  DocumentPicture p;
+  {
+    const TempFile file(heic);
+    add.path = file.path();
+    p = StorePicture(add, 48, settings);
+    ASSERT_EQ(p.refusal, "");
+    add.square = moved;
+    fresh = StorePicture(add, 48, settings).stream;
+  }
+  ASSERT_FALSE(std::filesystem::exists(add.path));
+  add.upright = p.upright;
+  const DocumentPicture again = StorePicture(add, 48, settings);
+  EXPECT_EQ(again.refusal, "");
+  EXPECT_EQ(again.stream, fresh);
+  EXPECT_EQ(again.geometry.width, p.geometry.width);
+  EXPECT_EQ(again.geometry.height, p.geometry.height);
+  EXPECT_EQ(again.thumbnail.side, 48);
+  EXPECT_NE(SquareText(again), SquareText(p));
 }
