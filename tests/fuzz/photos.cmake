@@ -28,6 +28,7 @@ foreach(kind heic png webp)
   target_sources(fuzz_${kind}_conversion PRIVATE ${photos_dir}/photo_conversion.cpp
                  ${photos_dir}/photo_kinds.cpp ${photos_dir}/heic_reading.cpp ${photos_dir}/png_reading.cpp
                  ${photos_dir}/webp_reading.cpp ${photos_dir}/exif_orientation.cpp
+                 ${photos_dir}/jpeg_colours.cpp ${photos_dir}/photo_encoding.cpp
                  ${CMAKE_SOURCE_DIR}/pictures/jpeg_reading.cpp ${CMAKE_SOURCE_DIR}/pictures/decode_scale.cpp
                  ${CMAKE_SOURCE_DIR}/pictures/texture_side.cpp)
   target_include_directories(fuzz_${kind}_conversion PRIVATE ${photos_dir} ${CMAKE_SOURCE_DIR}/pictures)
