@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include <lcms2.h>
 
@@ -186,13 +185,10 @@ int Convert(const std::string &bytes, PhotoKind kind, bool keep_metadata, std::s
 int ConvertPhotoToJpeg(const std::string &bytes, PhotoKind kind, bool keep_metadata,
                        std::string *jpeg, std::string *refusal) {
   jpeg->clear();
-  try {
-    return Convert(bytes, kind, keep_metadata, jpeg, refusal);
-  } catch (const std::bad_alloc &) {
-    jpeg->clear();
-    *refusal = "is too large for the memory the maker can have";
-    return 0;
-  }
+  const int done = RefusedWithoutMemory(
+      refusal, [&] { return Convert(bytes, kind, keep_metadata, jpeg, refusal); });
+  if (!done) jpeg->clear();
+  return done;
 }
 
 }  // namespace maker

@@ -71,10 +71,8 @@ int Reduce(const std::string &full, int width, int height, int32_t side, bool ke
   std::vector<uint8_t> reduced((size_t)side * side * 3);
   const PictureRows picture = {bgr.data(), width, height, (size_t)width * 3, true};
   const AveragedRows out = {reduced.data(), side, side, (size_t)side * 3, 3, true};
-  if (!AverageArea(picture, out)) {
-    *refusal = "is too large for the memory the maker can have";
-    return 0;
-  }
+  // With pixels on both sides, only the memory to work in can be missing.
+  if (!AverageArea(picture, out)) throw std::bad_alloc();
   std::vector<uint8_t>().swap(bgr);
   segments.push_back({JPEG_COM, ReducedMark(width, height)});
   std::string error;
@@ -131,25 +129,19 @@ int32_t ReducedSide(int width, int height) {
 int PreparePhoto(const std::string &bytes, bool keep_metadata, PreparedPhoto *photo,
                  std::string *refusal) {
   *photo = PreparedPhoto();
-  try {
-    return Prepare(bytes, keep_metadata, photo, refusal);
-  } catch (const std::bad_alloc &) {
-    *photo = PreparedPhoto();
-    *refusal = "is too large for the memory the maker can have";
-    return 0;
-  }
+  const int done =
+      RefusedWithoutMemory(refusal, [&] { return Prepare(bytes, keep_metadata, photo, refusal); });
+  if (!done) *photo = PreparedPhoto();
+  return done;
 }
 
 int StorePreparedPhoto(const PreparedPhoto &photo, const PictureSquare &square,
                        const StoringChoice &choice, std::string *stream, std::string *refusal) {
   stream->clear();
-  try {
-    return Store(photo, square, choice, stream, refusal);
-  } catch (const std::bad_alloc &) {
-    stream->clear();
-    *refusal = "is too large for the memory the maker can have";
-    return 0;
-  }
+  const int done =
+      RefusedWithoutMemory(refusal, [&] { return Store(photo, square, choice, stream, refusal); });
+  if (!done) stream->clear();
+  return done;
 }
 
 }  // namespace maker
