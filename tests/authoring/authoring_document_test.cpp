@@ -479,9 +479,7 @@ TEST(AuthoringDocument, PhotographsOfEveryKindShowUprightInTheirThumbnails) {
                  {"png-alpha16.png", "png-alpha16.ppm"},
                  {"webp-turned.webp", "webp-turned.ppm"},
                  {"heic-turned.heic", "heic-turned.ppm"},
-                 {"heic-alpha.heic", "heic-alpha.ppm"},
-                 // In the colours the saver shows: sRGB's, not Display P3's numbers.
-                 {"jpeg-display-p3.jpg", "jpeg-display-p3.ppm"}};
+                 {"heic-alpha.heic", "heic-alpha.ppm"}};
   for (const auto &k : kPhotos) {
     SCOPED_TRACE(k.file);
     PictureToAdd add;
@@ -501,6 +499,17 @@ TEST(AuthoringDocument, PhotographsOfEveryKindShowUprightInTheirThumbnails) {
       difference += std::abs((int)p.small.bgr[i] - (int)expected.bgr[i]);
     EXPECT_LT(difference / (double)expected.bgr.size(), 4.0);
   }
+  // In the colours the saver shows: a flat sRGB orange stored as Display
+  // P3 numbers (186, 71, 52) shows as itself, not as those numbers.
+  PictureToAdd p3;
+  p3.path = folder + "/flat-display-p3.jpg";
+  const DocumentPicture orange = StorePicture(p3, kSide, settings);
+  ASSERT_EQ(orange.thumbnail.side, kSide);
+  const unsigned char *centre =
+      &orange.thumbnail.bgr[(size_t)(kSide / 2) * ThumbnailPixels::RowBytes(kSide) + kSide / 2 * 3];
+  EXPECT_NEAR(centre[2], 201, 3);
+  EXPECT_NEAR(centre[1], 60, 3);
+  EXPECT_NEAR(centre[0], 40, 3);
   PictureToAdd cut;
   cut.path = folder + "/broken-cut.heic";
   const DocumentPicture refused = StorePicture(cut, kSide, settings);
