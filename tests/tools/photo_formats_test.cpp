@@ -275,29 +275,34 @@ std::vector<uint8_t> AreaAverage(const fixture::Decoded &picture, int width, int
 // A 3000 x 2200 photograph: its fill square (2200), its fit (3000) and its
 // stretch (the 2048 texture the saver makes of it) are each averaged down
 // to 2048 x 2048, against the average of the full-size square: 38.4 to
-// 38.9 dB measured (the reduced picture's coding), so 36 is required.
-// --info tells which were reduced.
+// 38.9 dB measured (the reduced picture's coding), so 36 is required. The
+// same photograph in Display P3 is averaged from its converted pixels,
+// which must give the very square the full-size stream is cut as. --info
+// tells which were reduced.
 TEST(PhotoFormats, LargerPicturesAreAveragedDownToTheSideTheSaverDraws) {
   Scratch dir("photo-formats-reduced");
   const std::string full = dir / "full.dat", reduced = dir / "reduced.dat";
-  for (const char *fit : {"fill", "fit", "stretch"}) {
-    SCOPED_TRACE(fit);
-    const std::vector<std::string> args = {"--fit", fit, "--picture", Fixture("large.jpg")};
-    std::vector<std::string> own_size = {"--out", full, "--full-size"}, by_default = {"--out", reduced};
-    own_size.insert(own_size.end(), args.begin(), args.end());
-    by_default.insert(by_default.end(), args.begin(), args.end());
-    ASSERT_EQ(maker_test::RunMaker(own_size).status, 0);
-    ASSERT_EQ(maker_test::RunMaker(by_default).status, 0);
-    const fixture::Decoded whole = StoredPicture(full), small = StoredPicture(reduced);
-    ASSERT_TRUE(whole.ok && small.ok);
-    EXPECT_GT(std::max(whole.width, whole.height), 2048);
-    ASSERT_EQ(small.width, 2048);
-    ASSERT_EQ(small.height, 2048);
-    EXPECT_GE(Psnr(small.rgb, AreaAverage(whole, 2048, 2048)), 36);
-    const std::string words = "was averaged down from " + std::to_string(whole.width) + " x " +
-                              std::to_string(whole.height);
-    EXPECT_NE(maker_test::RunMaker({"--info", reduced}).output.find(words), std::string::npos);
-    EXPECT_EQ(maker_test::RunMaker({"--info", full}).output.find("averaged down"), std::string::npos);
+  for (const char *file : {"large.jpg", "large-display-p3.jpg"}) {
+    for (const char *fit : {"fill", "fit", "stretch"}) {
+      SCOPED_TRACE(std::string(file) + " " + fit);
+      const std::vector<std::string> args = {"--fit", fit, "--picture", Fixture(file)};
+      std::vector<std::string> own_size = {"--out", full, "--full-size"};
+      std::vector<std::string> by_default = {"--out", reduced};
+      own_size.insert(own_size.end(), args.begin(), args.end());
+      by_default.insert(by_default.end(), args.begin(), args.end());
+      ASSERT_EQ(maker_test::RunMaker(own_size).status, 0);
+      ASSERT_EQ(maker_test::RunMaker(by_default).status, 0);
+      const fixture::Decoded whole = StoredPicture(full), small = StoredPicture(reduced);
+      ASSERT_TRUE(whole.ok && small.ok);
+      EXPECT_GT(std::max(whole.width, whole.height), 2048);
+      ASSERT_EQ(small.width, 2048);
+      ASSERT_EQ(small.height, 2048);
+      EXPECT_GE(Psnr(small.rgb, AreaAverage(whole, 2048, 2048)), 36);
+      const std::string words = "was averaged down from " + std::to_string(whole.width) + " x " +
+                                std::to_string(whole.height);
+      EXPECT_NE(maker_test::RunMaker({"--info", reduced}).output.find(words), std::string::npos);
+      EXPECT_EQ(maker_test::RunMaker({"--info", full}).output.find("averaged down"), std::string::npos);
+    }
   }
 }
 
