@@ -612,9 +612,52 @@ TEST(AuthoringDocument, PhotographsOfEveryKindShowUprightInTheirThumbnails) {
       difference += std::abs((int)p.small.bgr[i] - (int)expected.bgr[i]);
     EXPECT_LT(difference / (double)expected.bgr.size(), 4.0);
   }
+  // In the colours the saver shows: a flat sRGB orange stored as Display
+  // P3 numbers (186, 71, 52) shows as itself, not as those numbers.
+  PictureToAdd p3;
+  p3.path = folder + "/flat-display-p3.jpg";
+  const DocumentPicture orange = StorePicture(p3, kSide, settings);
+  ASSERT_EQ(orange.thumbnail.side, kSide);
+  const unsigned char *centre =
+      &orange.thumbnail.bgr[(size_t)(kSide / 2) * ThumbnailPixels::RowBytes(kSide) + kSide / 2 * 3];
+  EXPECT_NEAR(centre[2], 201, 3);
+  EXPECT_NEAR(centre[1], 60, 3);
+  EXPECT_NEAR(centre[0], 40, 3);
   PictureToAdd cut;
   cut.path = folder + "/broken-cut.heic";
   const DocumentPicture refused = StorePicture(cut, kSide, settings);
   EXPECT_NE(refused.refusal.find("cannot be read as an HEIC"), std::string::npos) << refused.refusal;
   EXPECT_EQ(refused.small.width, 0);
+}
+
+// A photograph is read and converted once, when it is added: a square
+// moved later is cut from the picture it was prepared into, even with its
+// file gone, and stored as the file itself would be stored.
+TEST(AuthoringDocument, AMovedSquareIsCutFromThePreparedPhotographNotTheFile) {
+  const content::SceneSettings settings = maker::DefaultRequest().content.settings;
+  std::string heic;
+  ASSERT_TRUE(writer::ReadFileBytes(std::string(PHOTO_FIXTURES) + "/heic-turned.heic", &heic));
+  maker::PictureSquare moved;
+  moved.x = 0;
+  moved.y = 64;
+  PictureToAdd add;
+  std::string fresh;
+  DocumentPicture p;
+  {
+    const TempFile file(heic);
+    add.path = file.path();
+    p = StorePicture(add, 48, settings);
+    ASSERT_EQ(p.refusal, "");
+    add.square = moved;
+    fresh = StorePicture(add, 48, settings).stream;
+  }
+  ASSERT_FALSE(std::filesystem::exists(add.path));
+  add.upright = p.upright;
+  const DocumentPicture again = StorePicture(add, 48, settings);
+  EXPECT_EQ(again.refusal, "");
+  EXPECT_EQ(again.stream, fresh);
+  EXPECT_EQ(again.geometry.width, p.geometry.width);
+  EXPECT_EQ(again.geometry.height, p.geometry.height);
+  EXPECT_EQ(again.thumbnail.side, 48);
+  EXPECT_NE(SquareText(again), SquareText(p));
 }

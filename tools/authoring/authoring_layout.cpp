@@ -105,8 +105,8 @@ constexpr ControlRow kControls[] = {
     {kSpinY, kNumberBox, "Spin about Y:", 0, 420, 360, 170, 22, kRight},
     {kSpinZ, kNumberBox, "Spin about Z:", 0, 420, 388, 170, 22, kRight},
     {kSlow, WC_BUTTONA, kSlowLabel.text, kCheck, 420, 416, 270, 22, kRight},
-    {kKeepMetadata, WC_BUTTONA, "&Keep the pictures' metadata (EXIF...)", kCheck, 420, 442, 270,
-     22, kRight},
+    {kKeepMetadata, WC_BUTTONA, "&Keep metadata (EXIF...)", kCheck, 420, 442, 160, 22, kRight},
+    {kFullSize, WC_BUTTONA, "Keep full si&ze", kCheck, 584, 442, 106, 22, kRight},
 
     {kNoId, WC_STATICA, "Preview:", 0, 700, 8, 290, 18, kRight},
     {kPreviewPane, WC_STATICA, "", SS_BLACKRECT, 700, 26, 290, 218, kRight},

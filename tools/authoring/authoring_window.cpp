@@ -48,6 +48,7 @@ constexpr Choice<bool> kFlagChoices[] = {
     {kOrbit, &AuthoringDocument::orbit, true},
     {kSlow, &AuthoringDocument::slow, false},
     {kKeepMetadata, &AuthoringDocument::keep_metadata, false},
+    {kFullSize, &AuthoringDocument::full_size, false},
     {kShuffle, &AuthoringDocument::shuffle, false},
 };
 

@@ -15,7 +15,9 @@ void StartSquaring(AuthoringState &s, int i, const maker::PictureSquare &square)
   auto job = std::make_unique<AuthoringJob>();
   job->settings = SettingsOf(s.Document, s.Document.pictures.size());
   job->thumbnail_side = s.ThumbnailSide;
-  job->to_add.push_back({s.Document.pictures[i].path, "", square});
+  // Cut from the photograph as it was prepared: the file is not read again.
+  const DocumentPicture &p = s.Document.pictures[i];
+  job->to_add.push_back({p.path, "", square, p.upright});
   job->replace = i;
   if (!StartWork(s, std::move(job), 1))
     return SetStatus(s, "The square was not changed: no thread could be started.");

@@ -9,6 +9,7 @@
 #include "info_files.h"
 #include "orvell_version.h"
 #include "scene_math.h"
+#include "texture_budget.h"
 
 namespace maker {
 namespace {
@@ -106,6 +107,12 @@ int RunHelp(const char *) {
 
 constexpr HelpText kSlowHelp = BuiltHelp("advance every ", scene::kSlowTickMs,
                                          " ms instead of every ", scene::kTickMs, " ms");
+
+constexpr HelpText kFullSizeHelp = BuiltHelp("store each picture at its photograph's own size,\n"
+                                             "losslessly (default: a picture larger than the\n"
+                                             "saver draws, ",
+                                             kStoredPictureSide, " x ", kStoredPictureSide,
+                                             ", is averaged down to it)");
 
 // The targets an option's value goes to.
 using R = MakerRequest;
@@ -214,6 +221,8 @@ constexpr MakerOption kOptions[] = {
      "thumbnails (default: dropped; they may hold the\n"
      "place a photo was taken and the camera's serial)",
      Flag<&R::keep_metadata>, nullptr},
+    {"--full-size", nullptr, nullptr,
+     kFullSizeHelp.text, Flag<&R::full_size>, nullptr},
     {"--copies", "N", "0", "extra orbiting copies, 0 to 2",
      Setting<&S::ExtraCopies, kCopiesRange.lo, kCopiesRange.hi>,
      nullptr},

@@ -49,7 +49,7 @@ std::string MakerHelp();
 // A help text put together when the program is built, from words and
 // numbers, so that it says the numbers of the rules it describes.
 struct HelpText {
-  char text[80];
+  char text[160];
 };
 constexpr void Append(HelpText &h, size_t &at, const char *words) {
   while (*words && at + 1 < sizeof h.text) h.text[at++] = *words++;
