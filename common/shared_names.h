@@ -1,12 +1,15 @@
 // Names that the saver, the uninstaller and the installer share: the
-// registry keys and folders where they meet, the song files' pattern and
-// the size of the buffers that paths are built in. If one of them drifted
-// between the programs, the uninstaller would delete the wrong key or the
-// saver would not find what the installer put in place. Header only, so
-// the uninstaller takes the names without linking any of the saver's code.
+// registry keys and folders where they meet, the uninstaller's and its
+// install log's files, the uninstall entry's display name, the command line
+// that runs a saver, the song files' pattern and the size of the buffers
+// that paths are built in. If one of them drifted between the programs, the
+// uninstaller would delete the wrong key or the saver would not find what
+// the installer put in place. Header only, so the uninstaller takes the
+// names without linking any of the saver's code.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Paths and key names are built in buffers of this size: at most 259
 // characters and the terminating zero.
@@ -32,6 +35,19 @@ constexpr char kDataSubfolder[] = "\\" ORVELL_PUBLISHER "\\Lumivale\\";
 // An installed saver's own folder, where its uninstaller and INSTALL.LOG
 // lie: the program-files folder, this, and the saver's name.
 constexpr char kInstallSubfolder[] = "\\Lumivale Savers\\";
+
+// The uninstaller's file in that folder, and its install log: the folder
+// followed by kInstallLogInFolder.
+constexpr char kUninstallerName[] = "uninstaller.exe";
+constexpr char kInstallLogInFolder[] = "\\INSTALL.LOG";
+
+// What the list of installed programs calls a saver's uninstall entry.
+inline std::string UninstallDisplayName(const std::string &name) { return name + " Screen Saver"; }
+
+// The command line that runs a saver program full screen.
+inline std::string FullScreenCommandLine(const std::string &program) {
+  return "\"" + program + "\" /s";
+}
 
 // A song file's name: this lead, a mark of the order the songs play in (the
 // first file's mark asks), four digits from 0001 and the song's own

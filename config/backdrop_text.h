@@ -8,17 +8,15 @@
 #include <array>
 #include <cstddef>
 
+#include "file_names.h"
+
 namespace backdrop {
 
 constexpr unsigned char BackdropShift = 0x2F;
 
 // Upper-case ASCII letters become lower case and lower-case ones upper
 // case; every other byte stays as it is.
-constexpr char SwapCase(char c) {
-  if (c >= 'A' && c <= 'Z') return (char)(c - 'A' + 'a');
-  if (c >= 'a' && c <= 'z') return (char)(c - 'a' + 'A');
-  return c;
-}
+constexpr char SwapCase(char c) { return AsciiLower(c) != c ? AsciiLower(c) : AsciiUpper(c); }
 
 // Adds shift to the byte, modulo 256.
 constexpr char Shifted(char c, unsigned char shift) {

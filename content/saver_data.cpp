@@ -60,9 +60,8 @@ int ReadSceneContent(const ContentFile &f, SceneContent *out) {
     unsigned char e[4] = {0, 0, 0, 0};
     if (f.read_at(f.file, PictureEntryOffset(layout.picture_table, i), e, 4) != 4) break;
     uint32_t offset = e[0] | (e[1] << 8) | (e[2] << 16) | ((uint32_t)e[3] << 24);
-    // The extraction seeks with a signed 32-bit offset: anything at or
-    // above 2^31 cannot name a stream, so the slot stays empty.
-    out->jpeg_offsets[i] = offset < 0x80000000u ? offset : 0;
+    // An offset the saver cannot seek to leaves the slot empty.
+    out->jpeg_offsets[i] = IsSeekableOffset(offset) ? offset : 0;
   }
   return 1;
 }

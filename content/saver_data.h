@@ -109,6 +109,10 @@ constexpr uint32_t PictureEntryOffset(uint32_t table, int i) {
   return table + kPictureEntrySize * (uint32_t)i;
 }
 
+// Whether a picture entry's offset can name a stream: the saver seeks with
+// a signed 32-bit offset, so a stream begins below 2^31 or not at all.
+constexpr bool IsSeekableOffset(uint32_t offset) { return offset < 0x80000000u; }
+
 // Number of picture slots a PictureCount fills: 0 for none or below, at
 // most the six slots there are.
 constexpr int PictureSlotsUsed(int8_t count) {

@@ -149,7 +149,8 @@ HFILE OpenSaverDataFile(const char *path) { return _lopen(path, OF_READ | OF_SHA
 namespace {
 uint32_t ReadAtHfile(void *file, uint32_t offset, void *buffer, uint32_t size) {
   HFILE h = *(HFILE *)file;
-  if (offset >= 0x80000000u || _llseek(h, (LONG)offset, FILE_BEGIN) != (LONG)offset) return 0;
+  if (!content::IsSeekableOffset(offset) || _llseek(h, (LONG)offset, FILE_BEGIN) != (LONG)offset)
+    return 0;
   UINT got = _lread(h, buffer, size);
   return got == (UINT)HFILE_ERROR ? 0 : got;
 }

@@ -1,13 +1,9 @@
 #include "settings_key.h"
 
+#include "file_names.h"
 #include "shared_names.h"
 
 namespace content {
-namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 int UninstallRemovesSettings(const std::string &name, const std::string &title) {
   if (name.size() != title.size()) return 0;

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "file_names.h"
+
 namespace {
 
 struct Letter {
@@ -33,7 +35,7 @@ SaverCommand ParseSaverCommandLine(const char *args) {
   const char *p = args ? args : "";
   while (IsSkipped(*p)) p++;
   if (!*p) return cmd;
-  const char letter = (char)(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
+  const char letter = AsciiLower(*p);
   cmd.mode = SaverMode::Unknown;
   for (const Letter &l : kLetters)
     if (l.letter == letter) cmd.mode = l.mode;

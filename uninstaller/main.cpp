@@ -148,7 +148,7 @@ void RemoveSaver(const char *arguments) {
   folder[slash - folder] = '\0';
   char log_path[kPathBuffer];
   char name[kPathBuffer];
-  if (!JoinText(log_path, sizeof log_path, folder, "\\INSTALL.LOG") ||
+  if (!JoinText(log_path, sizeof log_path, folder, kInstallLogInFolder) ||
       !ReadSaverName(log_path, name, sizeof name)) {
     ShowMessage(kNotRemoved, silent);
     return;

@@ -27,3 +27,7 @@ orvell_test(native_photo_formats_tests ../tools/photo_formats_test.cpp ../tools/
 orvell_photo_fixtures(native_photo_formats_tests)
 target_compile_definitions(native_photo_formats_tests PRIVATE MAKESAVER="$<TARGET_FILE:makesaver>")
 add_dependencies(native_photo_formats_tests makesaver)
+
+# tools/ includes one way, from the top down.
+add_test(NAME Tools.IncludesRunOneWay
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/includes-run-one-way ${CMAKE_SOURCE_DIR})

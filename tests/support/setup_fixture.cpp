@@ -47,7 +47,7 @@ PayloadParts SamplePayload(const std::string &name, int songs) {
   PayloadParts p;
   std::vector<std::pair<uint8_t, std::string>> files = {{1, name + ".scr"}, {2, name + ".dat"}};
   for (int i = 0; i < songs; i++) files.push_back({3, "juk0000" + std::to_string(i + 1) + ".wav"});
-  files.push_back({4, setup::kUninstallerName});
+  files.push_back({4, kUninstallerName});
   for (size_t i = 0; i < files.size(); i++) {
     std::string bytes(200 + 37 * i, '\0');
     for (size_t k = 0; k < bytes.size(); k++) bytes[k] = (char)(k * 13 + i * 101);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
+#include "file_names.h"
 #include "make_saver.h"
 #include "photo_kinds.h"
 #include "saver_info.h"
@@ -13,29 +13,13 @@
 namespace authoring {
 namespace {
 
-// Files whose extension is one of these are songs; every other file but a
-// content file is offered as a picture.
-constexpr const char *kSongExtensions[] = {".wav", ".mp3", ".mid", ".rmi", ".wma"};
+// A dropped file with this extension is a saver's content file, one with a
+// song kind's a song (HasSongExtension); every other file is offered as a
+// picture.
 constexpr char kSaverDataExtension[] = ".dat";
 
 // Until the saver has a name, the look inside and the preview take this.
 constexpr char kUnnamedTitle[] = "Preview";
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-
-bool HasExtension(const std::string &path, const char *ext) {
-  const size_t n = strlen(ext);
-  if (path.size() <= n) return false;
-  for (size_t i = 0; i < n; i++)
-    if (AsciiLower(path[path.size() - n + i]) != AsciiLower(ext[i])) return false;
-  return true;
-}
-
-bool IsSong(const std::string &path) {
-  for (const char *ext : kSongExtensions)
-    if (HasExtension(path, ext)) return true;
-  return false;
-}
 
 // A whole number of range typed as text; false, leaving *value, otherwise.
 bool ReadNumber(const std::string &text, maker::SettingRange range, int8_t *value) {
@@ -156,7 +140,7 @@ SortedFiles SortFiles(size_t pictures_held, const std::vector<std::string> &path
   for (const std::string &path : paths) {
     if (HasExtension(path, kSaverDataExtension))
       f.savers.push_back(path);
-    else if (IsSong(path))
+    else if (HasSongExtension(path))
       f.songs.push_back(path);
     else if (pictures_held + f.pictures.size() < (size_t)content::kPictureSlots)
       f.pictures.push_back(path);

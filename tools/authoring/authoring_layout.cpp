@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "authoring_ids.h"
+#include "maker_options.h"
+#include "scene_math.h"
 
 namespace authoring {
 namespace {
@@ -53,6 +55,10 @@ constexpr char kNumberBox[] = "number";
 constexpr int kNumberLabelWidth = 96, kNumberLabelGap = 4, kNumberLabelDrop = 2;
 constexpr int kLabelHeight = 18;
 
+// The slow box says the scene timer's periods.
+constexpr maker::HelpText kSlowLabel =
+    maker::BuiltHelp("Advance slowl&y (every ", scene::kSlowTickMs, " ms, not ", scene::kTickMs, ")");
+
 // Every control in tab order; a new control is a row here and its
 // identifier in authoring_ids.h.
 constexpr ControlRow kControls[] = {
@@ -98,8 +104,7 @@ constexpr ControlRow kControls[] = {
     {kSpinX, kNumberBox, "Spin about X:", 0, 420, 332, 170, 22, kRight},
     {kSpinY, kNumberBox, "Spin about Y:", 0, 420, 360, 170, 22, kRight},
     {kSpinZ, kNumberBox, "Spin about Z:", 0, 420, 388, 170, 22, kRight},
-    {kSlow, WC_BUTTONA, "Advance slowl&y (every 1200 ms, not 25)", kCheck, 420, 416, 270, 22,
-     kRight},
+    {kSlow, WC_BUTTONA, kSlowLabel.text, kCheck, 420, 416, 270, 22, kRight},
     {kKeepMetadata, WC_BUTTONA, "&Keep metadata (EXIF...)", kCheck, 420, 442, 160, 22, kRight},
     {kFullSize, WC_BUTTONA, "Keep full si&ze", kCheck, 584, 442, 106, 22, kRight},
 

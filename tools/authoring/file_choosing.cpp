@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "authoring_document.h"
+#include "file_names.h"
 #include "shared_names.h"
 
 namespace authoring {
@@ -22,7 +23,7 @@ constexpr struct {
      "Photographs (*.jpg;*.jpeg;*.heic;*.heif;*.png;*.webp)\0"
      "*.jpg;*.jpeg;*.heic;*.heif;*.png;*.webp\0All files\0*.*\0",
      true},
-    {FileChoice::kSongs, "Songs (*.wav;*.mp3;*.mid)\0*.wav;*.mp3;*.mid;*.rmi;*.wma\0", true},
+    {FileChoice::kSongs, kSongFilter.text, true},
     {FileChoice::kSaver, "Saver content files (*.dat)\0*.dat\0All files\0*.*\0", false},
 };
 

@@ -63,13 +63,14 @@ std::string InstallSaver(HWND owner, const std::string &tools_folder, const std:
   if (code != 0 || uninstall.empty())
     return "Not installed: installsaver " +
            (code < 0 ? std::string("did not run") : "ended with " + std::to_string(code)) + ".";
-  return "Installed " + name + " as the screen saver. To remove it, remove \"" + name +
-         " Screen Saver\" in the list of installed programs, or run " + uninstall + ".";
+  return "Installed " + name + " as the screen saver. To remove it, remove \"" +
+         UninstallDisplayName(name) + "\" in the list of installed programs, or run " + uninstall +
+         ".";
 }
 
 std::string TrySaverFullScreen(const std::string &folder, const std::string &name) {
   const std::string program = folder + "\\" + name + ".scr";
-  const std::string line = "\"" + program + "\" /s";
+  const std::string line = FullScreenCommandLine(program);
   std::vector<char> cmd(line.begin(), line.end());
   cmd.push_back('\0');
   STARTUPINFOA si = {};

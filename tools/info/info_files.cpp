@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -18,6 +17,7 @@
 #include <filesystem>
 #endif
 
+#include "file_names.h"
 #include "saver_info.h"
 
 namespace info {
@@ -46,11 +46,7 @@ int ShowFile(const std::string &path, FILE *out) {
   return result;
 }
 
-bool IsContentFileName(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return (char)tolower(c); });
-  return name.size() > 4 && name.compare(name.size() - 4, 4, ".dat") == 0;
-}
+bool IsContentFileName(const std::string &name) { return HasExtension(name, ".dat"); }
 
 #ifdef _WIN32
 constexpr char kSeparators[] = "\\/";

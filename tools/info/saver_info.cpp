@@ -226,7 +226,7 @@ void FindPictures(const content::ContentFile &f, uint32_t size, const content::S
     if (!ok) break;
     PictureInfo &p = pictures[read];
     p.outcome = PictureInfo::kNoStream;
-    if (offsets[read] >= 0x80000000u)
+    if (!content::IsSeekableOffset(offsets[read]))
       p.problem = "the offset lies above 2^31, where the saver cannot seek";
     else if (offsets[read] != 0)
       p = ReadPictureInfo(f, offsets[read], size, FullScreenSideLimit(scene.settings),

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "saver_install.h"
-#include "setup_payload.h"
+#include "file_names.h"
 #include "shared_names.h"
 
 namespace {
@@ -53,7 +53,7 @@ int main(int argc, char **argv) {
   const std::string source = argv[1];
   install::InstallRequest r;
   r.name = argv[2];
-  if (!setup::IsPlainFileName(r.name)) {
+  if (!IsPlainFileName(r.name)) {
     fprintf(stderr, "installsaver: \"%s\" is not a plain file name\n", r.name.c_str());
     return 2;
   }
@@ -70,8 +70,8 @@ int main(int argc, char **argv) {
   using install::Place;
   if (!AddFile(&r, Place::kSaverProgram, r.name + ".scr", source + "\\" + r.name + ".scr") ||
       !AddFile(&r, Place::kDataFolder, r.name + ".dat", source + "\\" + r.name + ".dat") ||
-      !AddFile(&r, Place::kInstallFolder, setup::kUninstallerName,
-               OwnFolder() + "\\" + setup::kUninstallerName))
+      !AddFile(&r, Place::kInstallFolder, kUninstallerName,
+               OwnFolder() + "\\" + kUninstallerName))
     return 1;
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA((source + "\\" + kSongPattern).c_str(), &found);

@@ -7,7 +7,7 @@
 
 #include "install_log.h"
 #include "orvell_version.h"
-#include "setup_payload.h"
+#include "file_names.h"
 #include "shared_names.h"
 
 namespace install {
@@ -44,12 +44,7 @@ std::string FolderOf(const std::string &path) {
   return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
-std::string Folded(std::string s) {
-  for (char &c : s)
-    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-  return s;
-}
-bool SamePath(const std::string &a, const std::string &b) { return Folded(a) == Folded(b); }
+bool SamePath(const std::string &a, const std::string &b) { return AsciiFolded(a) == AsciiFolded(b); }
 bool Inside(const std::string &path, const std::string &folder) {
   return !folder.empty() && path.size() > folder.size() + 1 &&
          SamePath(path.substr(0, folder.size() + 1), folder + "\\");
@@ -300,7 +295,7 @@ InstallPlaces PlacesFor(const InstallRequest &r, std::string *error) {
   p.install = r.install_folder.empty() ? programs + kInstallSubfolder + r.name : r.install_folder;
   p.data = common + kDataSubfolder + r.name;
   p.saver = (r.scr_in_install_folder ? p.install : system) + "\\" + r.name + ".scr";
-  p.uninstall = "\"" + p.install + "\\" + setup::kUninstallerName + "\"";
+  p.uninstall = "\"" + p.install + "\\" + kUninstallerName + "\"";
   return p;
 }
 
@@ -321,7 +316,7 @@ int InstallSaver(const InstallRequest &r, InstallPlaces *places, std::string *er
                  const InstallProgress &progress) {
   // A saver's name becomes a file name and the last part of three folders
   // and two keys, so it must be one plain file name.
-  if (!setup::IsPlainFileName(r.name)) {
+  if (!IsPlainFileName(r.name)) {
     *error = "\"" + r.name + "\" is not a plain file name";
     return 0;
   }
@@ -330,7 +325,7 @@ int InstallSaver(const InstallRequest &r, InstallPlaces *places, std::string *er
   if (p.saver.empty()) return 0;
   std::vector<std::string> targets;
   for (const InstallFile &f : r.files) targets.push_back(TargetOf(f, p));
-  const std::string log_path = p.install + "\\INSTALL.LOG";
+  const std::string log_path = p.install + kInstallLogInFolder;
   targets.push_back(log_path);
   for (const std::string &t : targets)
     if (t.size() + sizeof kBackupSuffix > MAX_PATH) {
@@ -348,7 +343,7 @@ int InstallSaver(const InstallRequest &r, InstallPlaces *places, std::string *er
   if (!old_install.empty() && !SamePath(old_install, p.install)) old_folders.push_back(old_install);
   std::vector<std::string> earlier;
   for (const std::string &folder : old_folders) {
-    const std::vector<std::string> entries = LogEntries(folder + "\\INSTALL.LOG");
+    const std::vector<std::string> entries = LogEntries(folder + kInstallLogInFolder);
     // Only what such an install can have put there: its saver program (the
     // first entry, named after the saver) and what lies in its folders.
     const std::string program = "\\" + r.name + ".scr";
@@ -357,8 +352,8 @@ int InstallSaver(const InstallRequest &r, InstallPlaces *places, std::string *er
            SamePath(entries[0].substr(entries[0].size() - program.size()), program)) ||
           Inside(entries[i], p.data) || Inside(entries[i], folder))
         earlier.push_back(entries[i]);
-    earlier.push_back(folder + "\\" + setup::kUninstallerName);
-    earlier.push_back(folder + "\\INSTALL.LOG");
+    earlier.push_back(folder + "\\" + kUninstallerName);
+    earlier.push_back(folder + kInstallLogInFolder);
   }
 
   Journal j;
@@ -406,7 +401,7 @@ int InstallSaver(const InstallRequest &r, InstallPlaces *places, std::string *er
   }
   DeleteAllValues(h);
   const LONG results[] = {
-      SetText(h, "DisplayName", r.name + " Screen Saver"),
+      SetText(h, "DisplayName", UninstallDisplayName(r.name)),
       SetText(h, "UninstallString", p.uninstall),
       SetText(h, "InstallLocation", p.install),
       SetText(h, "DisplayIcon", p.saver),

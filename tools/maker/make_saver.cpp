@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "file_names.h"
 #include "maker_files.h"
 #include "saver_writer.h"
 #include "setup_payload.h"
@@ -56,7 +57,7 @@ std::string LayOutSetup(const MakerRequest &r, const std::string &program_folder
   const std::string sep(1, kPathSeparator);
   std::string stub, uninstaller;
   const std::string stub_path = program_folder + sep + kSetupStubFile;
-  const std::string uninstaller_path = program_folder + sep + setup::kUninstallerName;
+  const std::string uninstaller_path = program_folder + sep + kUninstallerName;
   if (!writer::ReadFileBytes(stub_path, &stub)) return "cannot read the setup stub " + stub_path;
   if (!writer::ReadFileBytes(uninstaller_path, &uninstaller))
     return "cannot read the uninstaller " + uninstaller_path;
@@ -68,7 +69,7 @@ std::string LayOutSetup(const MakerRequest &r, const std::string &program_folder
       {FileRole::kSaverProgram, r.name + ".scr", &program_bytes},
       {FileRole::kContentFile, r.name + ".dat", &content}};
   for (size_t i = 0; i < songs.size(); i++) files.push_back({FileRole::kSong, song_names[i], &songs[i]});
-  files.push_back({FileRole::kUninstaller, setup::kUninstallerName, &uninstaller});
+  files.push_back({FileRole::kUninstaller, kUninstallerName, &uninstaller});
   return setup::LayOutSetupProgram(stub, files, program);
 }
 
@@ -84,7 +85,7 @@ std::string CheckRequest(const MakerRequest &r) {
   if (r.out.empty() && r.name.find_first_of("/\\:*?\"<>|") != std::string::npos)
     return "the name may not hold / \\ : * ? \" < > |";
   // A setup program's names become file names on the receiver's Windows.
-  if (!r.setup.empty() && !setup::IsPlainFileName(r.name + ".scr"))
+  if (!r.setup.empty() && !IsPlainFileName(r.name + ".scr"))
     return "the name \"" + r.name + "\" cannot be a file's name on Windows";
   if (r.picture_paths.size() > (size_t)content::kPictureSlots)
     return "a saver holds at most 6 pictures";

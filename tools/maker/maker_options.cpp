@@ -105,46 +105,14 @@ int RunHelp(const char *) {
   return 0;
 }
 
-// A help text put together when the program is built, so that it says the
-// numbers of the rules it describes.
-struct HelpText {
-  char text[160];
-};
-constexpr void Append(HelpText &h, size_t &at, const char *words) {
-  while (*words && at + 1 < sizeof h.text) h.text[at++] = *words++;
-}
-constexpr void Append(HelpText &h, size_t &at, int number) {
-  char digits[12] = {};
-  int n = 0;
-  do digits[n++] = (char)('0' + number % 10);
-  while ((number /= 10) > 0);
-  while (n > 0 && at + 1 < sizeof h.text) h.text[at++] = digits[--n];
-}
-constexpr HelpText SlowHelp() {
-  HelpText h = {};
-  size_t at = 0;
-  Append(h, at, "advance every ");
-  Append(h, at, scene::kSlowTickMs);
-  Append(h, at, " ms instead of every ");
-  Append(h, at, scene::kTickMs);
-  Append(h, at, " ms");
-  return h;
-}
-constexpr HelpText kSlowHelp = SlowHelp();
+constexpr HelpText kSlowHelp = BuiltHelp("advance every ", scene::kSlowTickMs,
+                                         " ms instead of every ", scene::kTickMs, " ms");
 
-constexpr HelpText FullSizeHelp() {
-  HelpText h = {};
-  size_t at = 0;
-  Append(h, at, "store each picture at its photograph's own size,\n"
-                "losslessly (default: a picture larger than the\n"
-                "saver draws, ");
-  Append(h, at, kStoredPictureSide);
-  Append(h, at, " x ");
-  Append(h, at, kStoredPictureSide);
-  Append(h, at, ", is averaged down to it)");
-  return h;
-}
-constexpr HelpText kFullSizeHelp = FullSizeHelp();
+constexpr HelpText kFullSizeHelp = BuiltHelp("store each picture at its photograph's own size,\n"
+                                             "losslessly (default: a picture larger than the\n"
+                                             "saver draws, ",
+                                             kStoredPictureSide, " x ", kStoredPictureSide,
+                                             ", is averaged down to it)");
 
 // The targets an option's value goes to.
 using R = MakerRequest;

@@ -46,4 +46,27 @@ MakerRequest DefaultRequest();
 // The usage text with every option of the table.
 std::string MakerHelp();
 
+// A help text put together when the program is built, from words and
+// numbers, so that it says the numbers of the rules it describes.
+struct HelpText {
+  char text[160];
+};
+constexpr void Append(HelpText &h, size_t &at, const char *words) {
+  while (*words && at + 1 < sizeof h.text) h.text[at++] = *words++;
+}
+constexpr void Append(HelpText &h, size_t &at, int number) {
+  char digits[12] = {};
+  int n = 0;
+  do digits[n++] = (char)('0' + number % 10);
+  while ((number /= 10) > 0);
+  while (n > 0 && at + 1 < sizeof h.text) h.text[at++] = digits[--n];
+}
+template <typename... Parts>
+constexpr HelpText BuiltHelp(const Parts &...parts) {
+  HelpText h = {};
+  size_t at = 0;
+  (Append(h, at, parts), ...);
+  return h;
+}
+
 }  // namespace maker

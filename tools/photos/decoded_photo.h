@@ -11,11 +11,12 @@
 
 namespace maker {
 
-// The most pixels a reader decodes: 8192 x 8192. Decoded, converted and
-// turned, such a picture takes about 900 MiB at 16 bits, what a 32-bit
-// maker can still count on; a 48-megapixel phone photograph fits, a
-// 30000 x 30000 PNG is refused before anything is allocated.
-constexpr uint64_t kMaxDecodedPixels = 8192ull * 8192ull;
+// The most pixels a reader decodes: a square of kMaxDecodedSide. Decoded,
+// converted and turned, such a picture takes about 900 MiB at 16 bits, what
+// a 32-bit maker can still count on; a 48-megapixel phone photograph fits,
+// a 30000 x 30000 PNG is refused before anything is allocated.
+constexpr int kMaxDecodedSide = 8192;
+constexpr uint64_t kMaxDecodedPixels = (uint64_t)kMaxDecodedSide * kMaxDecodedSide;
 
 struct DecodedPhoto {
   int width = 0, height = 0;

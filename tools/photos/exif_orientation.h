@@ -22,4 +22,36 @@ int ExifMarksAdobeRgb(const unsigned char *data, size_t size);
 // been turned upright. Returns 1 when there was one to rewrite.
 int MarkExifUpright(unsigned char *data, size_t size);
 
+// The turn that makes a picture of an EXIF orientation upright, in the
+// upright picture's terms: whether its sides are the stored picture's
+// swapped, and whether its columns and its rows run backwards through the
+// stored picture. The lossless turn of a stored stream and the turn of
+// decoded pixels both follow this one table.
+struct UprightTurn {
+  bool transposes, reverses_x, reverses_y;
+};
+constexpr UprightTurn kUprightTurns[9] = {
+    {false, false, false},  // 0: no usable tag, read as upright
+    {false, false, false},  // 1: upright
+    {false, true, false},   // 2: mirrored left to right
+    {false, true, true},    // 3: turned half round
+    {false, false, true},   // 4: mirrored top to bottom
+    {true, false, false},   // 5: mirrored about the leading diagonal
+    {true, true, false},    // 6: stored a quarter turn counter-clockwise
+    {true, true, true},     // 7: mirrored about the other diagonal
+    {true, false, true},    // 8: stored a quarter turn clockwise
+};
+
+// Where the upright picture's pixel (x, y) lies in the stored picture of
+// stored_width x stored_height pixels.
+constexpr void StoredPosition(const UprightTurn &turn, int stored_width, int stored_height, int x,
+                              int y, int *sx, int *sy) {
+  const int upright_width = turn.transposes ? stored_height : stored_width;
+  const int upright_height = turn.transposes ? stored_width : stored_height;
+  const int u = turn.reverses_x ? upright_width - 1 - x : x;
+  const int v = turn.reverses_y ? upright_height - 1 - y : y;
+  *sx = turn.transposes ? v : u;
+  *sy = turn.transposes ? u : v;
+}
+
 }  // namespace maker

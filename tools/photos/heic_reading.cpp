@@ -90,7 +90,7 @@ int ReadHeic(const std::string &bytes, bool keep_exif, DecodedPhoto *photo, std:
     return 0;
   }
   // libheif's own bound on the sides it accepts (of a grid's tiles too).
-  heif_context_set_maximum_image_size_limit(context.get(), 8192);
+  heif_context_set_maximum_image_size_limit(context.get(), kMaxDecodedSide);
   heif_error e = heif_context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(), nullptr);
   if (e.code != heif_error_Ok) {
     const bool no_primary = e.subcode == heif_suberror_No_meta_box || e.subcode == heif_suberror_No_pitm_box;

@@ -17,9 +17,9 @@ namespace maker {
 std::string TooManyPixels(uint64_t width, uint64_t height) {
   char words[160];
   snprintf(words, sizeof words,
-           "is %llu x %llu pixels, larger than the maker decodes (%llu pixels, 8192 x 8192)",
+           "is %llu x %llu pixels, larger than the maker decodes (%llu pixels, %d x %d)",
            (unsigned long long)width, (unsigned long long)height,
-           (unsigned long long)kMaxDecodedPixels);
+           (unsigned long long)kMaxDecodedPixels, kMaxDecodedSide, kMaxDecodedSide);
   return words;
 }
 
@@ -118,32 +118,17 @@ std::vector<uint8_t> OverBlack(DecodedPhoto *p) {
   return rgb;
 }
 
-// Step 2: where the upright picture's pixel (x, y) lies in the stored one,
-// for each EXIF orientation. Orientations 5 to 8 swap the sides.
-void StoredPosition(int orientation, int w, int h, int x, int y, int *sx, int *sy) {
-  // w, h: the stored picture's sides.
-  switch (orientation) {
-    case 2: *sx = w - 1 - x; *sy = y; break;
-    case 3: *sx = w - 1 - x; *sy = h - 1 - y; break;
-    case 4: *sx = x; *sy = h - 1 - y; break;
-    case 5: *sx = y; *sy = x; break;
-    case 6: *sx = y; *sy = h - 1 - x; break;
-    case 7: *sx = w - 1 - y; *sy = h - 1 - x; break;
-    case 8: *sx = w - 1 - y; *sy = x; break;
-    default: *sx = x; *sy = y; break;
-  }
-}
-
+// Step 2: the picture turned upright as its EXIF orientation asks.
 std::vector<uint8_t> Upright(std::vector<uint8_t> rgb, int orientation, int *width, int *height) {
   if (orientation < 2 || orientation > 8) return rgb;
+  const UprightTurn &turn = kUprightTurns[orientation];
   const int w = *width, h = *height;
-  const bool swap = orientation >= 5;
-  const int uw = swap ? h : w, uh = swap ? w : h;
+  const int uw = turn.transposes ? h : w, uh = turn.transposes ? w : h;
   std::vector<uint8_t> out((size_t)uw * uh * 3);
   for (int y = 0; y < uh; y++)
     for (int x = 0; x < uw; x++) {
       int sx, sy;
-      StoredPosition(orientation, w, h, x, y, &sx, &sy);
+      StoredPosition(turn, w, h, x, y, &sx, &sy);
       memcpy(&out[((size_t)y * uw + x) * 3], &rgb[((size_t)sy * w + sx) * 3], 3);
     }
   *width = uw;

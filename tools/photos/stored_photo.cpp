@@ -22,20 +22,18 @@ extern "C" {
 namespace maker {
 namespace {
 
-// The turn that makes each EXIF orientation upright, by orientation:
-// whether it swaps width and height, and which edges lose their partial
-// blocks to trimming (the transform code's own rules for each turn).
-struct Turn {
-  JXFORM_CODE code;
-  bool transposes, trims_right, trims_bottom;
+// The transform code's name for each upright turn, by its transposing,
+// columns reversed and rows reversed as the bits 4, 2 and 1. A turn trims
+// the partial blocks of the edges its reversed axes end at (the transform
+// code's own rule): they would land inside the picture.
+constexpr JXFORM_CODE kTransformOfTurn[8] = {
+    JXFORM_NONE,      JXFORM_FLIP_V,   JXFORM_FLIP_H,  JXFORM_ROT_180,
+    JXFORM_TRANSPOSE, JXFORM_ROT_270, JXFORM_ROT_90, JXFORM_TRANSVERSE,
 };
-constexpr Turn kUpright[9] = {
-    {JXFORM_NONE, false, false, false},      {JXFORM_NONE, false, false, false},
-    {JXFORM_FLIP_H, false, true, false},     {JXFORM_ROT_180, false, true, true},
-    {JXFORM_FLIP_V, false, false, true},     {JXFORM_TRANSPOSE, true, false, false},
-    {JXFORM_ROT_90, true, true, false},      {JXFORM_TRANSVERSE, true, true, true},
-    {JXFORM_ROT_270, true, false, true},
-};
+constexpr JXFORM_CODE TransformOf(const UprightTurn &turn) {
+  return kTransformOfTurn[(turn.transposes ? 4 : 0) | (turn.reverses_x ? 2 : 0) |
+                          (turn.reverses_y ? 1 : 0)];
+}
 
 // A fit's bars are black. The face then shows the whole photograph framed,
 // as a letterbox frames a film, and nothing that was not photographed: the
@@ -137,7 +135,7 @@ enum SquareStep { kAsItIs, kCut, kBars, kLater };
 constexpr int kSquareTooLarge = 2;
 
 // The upright picture's size after the turn's trimming, and its blocks.
-UprightGeometry UprightOf(const jpeg_decompress_struct &src, const Turn &turn) {
+UprightGeometry UprightOf(const jpeg_decompress_struct &src, const UprightTurn &turn) {
   UprightGeometry g;
   const bool one = src.num_components == 1;  // a single component's block is one DCT block
   g.block_width = one ? DCTSIZE : src.max_h_samp_factor * DCTSIZE;
@@ -145,8 +143,8 @@ UprightGeometry UprightOf(const jpeg_decompress_struct &src, const Turn &turn) {
   g.width = (int)src.image_width;
   g.height = (int)src.image_height;
   if (turn.transposes) std::swap(g.width, g.height), std::swap(g.block_width, g.block_height);
-  if (turn.trims_right && g.width >= g.block_width) g.width = g.width / g.block_width * g.block_width;
-  if (turn.trims_bottom && g.height >= g.block_height)
+  if (turn.reverses_x && g.width >= g.block_width) g.width = g.width / g.block_width * g.block_width;
+  if (turn.reverses_y && g.height >= g.block_height)
     g.height = g.height / g.block_height * g.block_height;
   return g;
 }
@@ -154,7 +152,7 @@ UprightGeometry UprightOf(const jpeg_decompress_struct &src, const Turn &turn) {
 // Sets the crop that makes the upright picture square as the pass asks.
 // The place of a cut is worked out on the upright picture's size after the
 // turn's trimming, so that the library keeps the square as given.
-SquareStep PlanSquare(const UprightGeometry &g, const Turn &turn, const Transcoding &t,
+SquareStep PlanSquare(const UprightGeometry &g, const UprightTurn &turn, const Transcoding &t,
                       jpeg_transform_info *info) {
   const int w = g.width, h = g.height, block_w = g.block_width, block_h = g.block_height;
   if (w == h || t.square.fit == SquareFit::kStretch) return kAsItIs;
@@ -175,7 +173,7 @@ SquareStep PlanSquare(const UprightGeometry &g, const Turn &turn, const Transcod
     info->crop = FALSE;
     return kAsItIs;
   }
-  if (turn.code != JXFORM_NONE) {
+  if (TransformOf(turn) != JXFORM_NONE) {
     info->crop = FALSE;
     return kLater;
   }
@@ -230,10 +228,10 @@ int TranscodeSteps(JpegDecoder *d, void *context) {
   jpeg_read_header(src, TRUE);
   if (!IsShownColourSpace(src->out_color_space)) return 0;
 
-  const Turn &upright = kUpright[Orientation(src)];
+  const UprightTurn &upright = kUprightTurns[Orientation(src)];
   jpeg_transform_info &turn = t->turn;
   memset(&turn, 0, sizeof turn);
-  turn.transform = upright.code;
+  turn.transform = TransformOf(upright);
   turn.trim = TRUE;
   const UprightGeometry geometry = UprightOf(*src, upright);
   // A second pass starts from the first one's upright picture.
@@ -283,7 +281,7 @@ int UprightGeometrySteps(JpegDecoder *d, void *context) {
   j_decompress_ptr src = &d->cinfo;
   jpeg_save_markers(src, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(src, TRUE);
-  *((GeometryReading *)context)->geometry = UprightOf(*src, kUpright[Orientation(src)]);
+  *((GeometryReading *)context)->geometry = UprightOf(*src, kUprightTurns[Orientation(src)]);
   return 1;
 }
 

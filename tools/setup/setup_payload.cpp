@@ -3,7 +3,6 @@
 #include <cstring>
 #include <set>
 
-#include "shared_names.h"
 
 namespace setup {
 namespace {
@@ -34,37 +33,20 @@ size_t ReadMemory(void *source, uint64_t offset, void *buffer, size_t size) {
   return n;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-std::string Folded(const std::string &s) {
-  std::string out = s;
-  for (char &c : out) c = Lower(c);
-  return out;
-}
-bool EndsWith(const std::string &s, const char *tail) {
-  const size_t n = strlen(tail);
-  return s.size() >= n && Folded(s.substr(s.size() - n)) == tail;
-}
-
-// Devices Windows opens whatever the folder, and with any extension.
-constexpr const char *kDeviceNames[] = {"con",  "prn",  "aux",  "nul",  "com1", "com2", "com3",
-                                        "com4", "com5", "com6", "com7", "com8", "com9", "lpt1",
-                                        "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8",
-                                        "lpt9", "conin$", "conout$"};
-
 // The checks of the table that are not bounds: each role's count and name.
 std::string CheckRoles(SetupPayload *p) {
   const PayloadFile *program = nullptr, *content = nullptr, *uninstaller = nullptr;
   std::set<std::string> names;
   for (const PayloadFile &f : p->files) {
     if (!IsPlainFileName(f.name)) return "a file's name is not a plain file name";
-    if (!names.insert(Folded(f.name)).second) return "two files have the name " + f.name;
+    if (!names.insert(AsciiFolded(f.name)).second) return "two files have the name " + f.name;
     const PayloadFile **one = nullptr;
     switch (f.role) {
       case FileRole::kSaverProgram: one = &program; break;
       case FileRole::kContentFile: one = &content; break;
       case FileRole::kUninstaller: one = &uninstaller; break;
       case FileRole::kSong:
-        if (!IsSongName(f.name)) return f.name + " is not a song's name";
+        if (!IsSongFileName(f.name.c_str())) return f.name + " is not a song's name";
         break;
       default: return "a file has an unknown role";
     }
@@ -72,12 +54,12 @@ std::string CheckRoles(SetupPayload *p) {
     if (one) *one = &f;
   }
   if (!program || !content || !uninstaller) return "a saver program, content file or uninstaller is missing";
-  if (!EndsWith(program->name, ".scr") || program->name.size() == 4)
+  if (!HasExtension(program->name, ".scr"))
     return "the saver program's name does not end in .scr";
   p->saver_name = program->name.substr(0, program->name.size() - 4);
-  if (Folded(content->name) != Folded(p->saver_name + ".dat"))
+  if (AsciiFolded(content->name) != AsciiFolded(p->saver_name + ".dat"))
     return "the content file is not named after the saver";
-  if (Folded(uninstaller->name) != kUninstallerName) return "the uninstaller is misnamed";
+  if (AsciiFolded(uninstaller->name) != kUninstallerName) return "the uninstaller is misnamed";
   return "";
 }
 
@@ -121,23 +103,6 @@ int ReadPeLayout(const ByteSource &f, PeLayout *layout) {
   if (end > f.size) return 0;
   layout->image_end = end;
   return 1;
-}
-
-int IsPlainFileName(const std::string &name) {
-  if (name.empty() || name.size() > kNameMax) return 0;
-  for (unsigned char c : name)
-    if (c < 32 || c == 127 || strchr("\\/:*?\"<>|", c)) return 0;
-  if (name.find("..") != std::string::npos || name.back() == '.' || name.back() == ' ') return 0;
-  const std::string base = Folded(name.substr(0, name.find('.')));
-  for (const char *device : kDeviceNames)
-    if (base == device) return 0;
-  return 1;
-}
-
-int IsSongName(const std::string &name) {
-  // kSongPattern is "juk?????.*".
-  static_assert(sizeof kSongPattern == 11, "juk, five characters, a dot and anything");
-  return name.size() > 9 && Folded(name.substr(0, 3)) == "juk" && name[8] == '.';
 }
 
 std::string ReadSetupPayload(const ByteSource &f, SetupPayload *p) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "file_names.h"
 #include "sha256.h"
 
 namespace setup {
@@ -49,11 +50,10 @@ enum class FileRole : uint8_t { kSaverProgram = 1, kContentFile = 2, kSong = 3, 
 constexpr char kPayloadMagic[8] = {'O', 'R', 'V', 'S', 'E', 'T', 'U', 'P'};
 constexpr uint32_t kPayloadVersion = 1;
 constexpr uint32_t kHeaderSize = 28;
-constexpr size_t kNameMax = 200;
+constexpr size_t kNameMax = kPlainNameMax;  // every name is a plain file name
 constexpr uint32_t kSongsMax = 9999;
 constexpr uint32_t kFilesMax = 3 + kSongsMax;
 constexpr uint32_t kEntryMax = 1 + 1 + kNameMax + 4 + 32;
-constexpr char kUninstallerName[] = "uninstaller.exe";
 
 struct PayloadFile {
   FileRole role;
@@ -72,16 +72,6 @@ struct SetupPayload {
 
 // The words every damaged setup program ends with.
 constexpr char kDamagedMessage[] = "This setup file is damaged. Download it again.";
-
-// 1 when name may be a file's name on Windows as it stands: 1 to kNameMax
-// bytes, none of them a control character or one of \ / : * ? " < > |, no
-// "..", not ending in a dot or a space (Windows would drop them), and not a
-// device's name (CON, NUL, COM1, ...) with or without an extension.
-int IsPlainFileName(const std::string &name);
-
-// 1 when name is a song's as the saver finds them: "juk", five characters,
-// a dot and an extension.
-int IsSongName(const std::string &name);
 
 // Reads and checks the payload's header and table: empty, or why the setup
 // program is damaged (for the log and the tests; users see kDamagedMessage).

@@ -8,6 +8,7 @@
 
 #include "saver_data.h"
 #include "setup_ids.h"
+#include "shared_names.h"
 #include "thumbnail.h"
 
 namespace setup {
@@ -18,7 +19,7 @@ struct SetupWindowState {
   const SetupJob *job;
   std::string title, description;
   install::InstallPlaces places;
-  std::array<authoring::ThumbnailPixels, content::kPictureSlots> thumbnails;
+  std::array<ThumbnailPixels, content::kPictureSlots> thumbnails;
   int thumbnail_side = 0;
   HFONT title_font = nullptr;
   InstallRunner install;  // the copy, while it runs
@@ -61,10 +62,9 @@ void MakeThumbnails(HWND dialog, SetupWindowState *s) {
     // The decoder stops at the stream's end, so the rest of the file is enough.
     if (at > 0 && at < s->job->content.size()) {
       // A stored picture is the square its face shows already.
-      const authoring::SmallPicture small =
-          authoring::DecodeSmallPicture(s->job->content.substr(at), s->thumbnail_side);
-      s->thumbnails[i] = authoring::SquareThumbnail(small, s->thumbnail_side, maker::SquareFit::kStretch,
-                                                    maker::SquareRegion{}, small.width);
+      const SmallPicture small = DecodeSmallPicture(s->job->content.substr(at), s->thumbnail_side);
+      s->thumbnails[i] = SquareThumbnail(small, s->thumbnail_side, maker::SquareFit::kStretch,
+                                         maker::SquareRegion{}, small.width);
     }
   }
 }
@@ -166,7 +166,7 @@ void OnInstallEnded(HWND dialog, SetupWindowState *s) {
 }
 
 void OnTry(HWND dialog, SetupWindowState *s) {
-  std::string line = "\"" + s->places.saver + "\" /s";
+  std::string line = FullScreenCommandLine(s->places.saver);
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi;
@@ -197,7 +197,7 @@ BOOL OnDrawItem(const DRAWITEMSTRUCT *item, SetupWindowState *s) {
   bi.bmiHeader.biBitCount = 24;
   bi.bmiHeader.biCompression = BI_RGB;
   int x = item->rcItem.left;
-  for (const authoring::ThumbnailPixels &t : s->thumbnails) {
+  for (const ThumbnailPixels &t : s->thumbnails) {
     if (t.side != side) continue;
     SetDIBitsToDevice(item->hDC, x, item->rcItem.top, side, side, 0, 0, 0, side, t.bgr.data(), &bi,
                       DIB_RGB_COLORS);

@@ -1,16 +1,15 @@
-// A picture's thumbnail for the window's list: the square its face shows.
-// The picture, upright, is decoded small by the JPEG library once and kept;
-// each thumbnail is made from it for the square chosen, so that a square
-// dragged along it shows at once. No Win32 here: the worker that stores a
-// picture decodes it, and the window makes the bitmap on its own thread.
+// A picture's thumbnail, for the authoring window's list and the setup
+// program's pages: the square its face shows. The picture, upright, is
+// decoded small by the JPEG library once and kept; each thumbnail is made
+// from it for the square chosen, so that a square dragged along it shows at
+// once. No Win32 here: the worker that stores a picture decodes it, and the
+// window makes the bitmap on its own thread.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "stored_photo.h"
-
-namespace authoring {
+#include "picture_square.h"
 
 // A picture decoded small, whole and upright: 24-bit rows, top row first,
 // blue, green, red, each row padded to four bytes.
@@ -39,5 +38,3 @@ struct ThumbnailPixels {
 // squeezed into the square.
 ThumbnailPixels SquareThumbnail(const SmallPicture &small, int side, maker::SquareFit fit,
                                 const maker::SquareRegion &square, int picture_width);
-
-}  // namespace authoring

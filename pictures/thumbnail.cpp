@@ -6,7 +6,6 @@
 #include "area_average.h"
 #include "jpeg_reading.h"
 
-namespace authoring {
 namespace {
 
 struct SmallDecoding {
@@ -124,5 +123,3 @@ ThumbnailPixels SquareThumbnail(const SmallPicture &small, int side, maker::Squa
   if (x1 - x0 < p.w || y1 - y0 < p.h) FrameSquare(p, x0, y0, x1, y1, &t);
   return t;
 }
-
-}  // namespace authoring
