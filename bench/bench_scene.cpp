@@ -17,8 +17,10 @@
 // program; PROBE is an earlier build's), each run a fresh process, as a
 // saver starts in one: the first rendering context of a process also loads
 // the OpenGL driver. The content file is written beside each program under
-// its name, where its scene window finds it. The tables are printed as
-// Markdown (bench_report.cpp); the floors are measured by bench_floors.cpp.
+// its name, where its scene window finds it. The processes are run by
+// bench_runner.cpp; the tables are printed as Markdown (bench_report.cpp,
+// the screens part's bench_screens_report.cpp); the floors are measured by
+// bench_floors.cpp.
 #include <windows.h>
 #include <GL/gl.h>
 
@@ -34,6 +36,8 @@
 #include "bench_quality.h"
 #include "bench_report.h"
 #include "bench_results.h"
+#include "bench_runner.h"
+#include "bench_screens_report.h"
 #include "saver_data.h"
 #include "saver_identity.h"
 #include "saver_writer.h"
@@ -45,27 +49,11 @@ namespace {
 
 using namespace bench;
 
-constexpr size_t kMaxFields = 1024;  // in one result file
 constexpr char kTimedSceneClass[] = "BenchSceneWnd";
-
-std::string ProgramPath() {
-  char self[MAX_PATH];
-  GetModuleFileNameA(nullptr, self, sizeof self);
-  return self;
-}
 
 std::string DataPath() {
   char path[kPathBuffer];
   return BuildSaverDataPath(GetModuleHandleA(nullptr), path) ? path : "";
-}
-
-// The probe beside this program, and the content file beside a probe.
-std::string ProbePath() {
-  std::string self = ProgramPath();
-  return self.substr(0, self.find_last_of('\\') + 1) + "bench_probe.exe";
-}
-std::string ProbeDataPath(const std::string &probe) {
-  return probe.substr(0, probe.size() - 4) + ".dat";
 }
 
 // A scene window whose creation runs the scene's own stages with a clock
@@ -235,45 +223,6 @@ int ChildFrames(const char *result, const std::string &photos, bool smoke) {
 
 // ---------------------------------------------------------------------
 // The parent: runs the children and the probes and prints the tables.
-
-// Runs program with arguments and a result file, and reads its fields.
-std::vector<double> RunProgram(const std::string &program, const std::string &args) {
-  char folder[kPathBuffer];
-  GetTempPathA(sizeof folder, folder);
-  const std::string result = std::string(folder) + "bench-result.txt";
-  DeleteFileA(result.c_str());
-  std::string command = "\"" + program + "\" " + args + " \"" + result + "\"";
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  std::vector<double> fields;
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi))
-    return fields;
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  FILE *f = fopen(result.c_str(), "r");
-  if (!f) return fields;
-  double v;
-  while (fields.size() < kMaxFields && fscanf(f, "%lf", &v) == 1) fields.push_back(v);
-  fclose(f);
-  DeleteFileA(result.c_str());
-  return fields;
-}
-
-std::vector<double> RunChild(const std::string &mode, bool preview,
-                             const std::vector<std::string> &more = {}) {
-  std::string args = "--child " + mode + (preview ? " preview" : " full");
-  for (const std::string &arg : more) args += " \"" + arg + "\"";
-  return RunProgram(ProgramPath(), args);
-}
-
-std::vector<double> RunProbe(const std::string &probe, const char *what, bool preview,
-                             const std::string &monitors = "") {
-  return RunProgram(probe, std::string(what) + (preview ? " preview" : " full") +
-                               (monitors.empty() ? "" : " " + monitors));
-}
 
 // The OpenGL implementation's renderer and version, from a context of a
 // window of its own.
@@ -483,51 +432,33 @@ int Screens(int runs, const std::string &photos, const std::string &before, bool
   }
   const std::string probe = ProbePath();
   RunProbe(probe, "startup", false);  // reads the platform's files from disk
-  printf("\nBy screen: six 12 MP photographs on a cube circling near with two copies; "
-         "start-up from the first scene window's creation to every scene's first frame, and "
-         "the frame cost of one timer tick drawing every scene (ms; wall / CPU of all "
-         "threads):\n\n");
-  printf("| screen | start-up, before | start-up | after / before | frame, before | frame |\n");
-  printf("|---|---:|---:|---:|---:|---:|\n");
-  StartupTime startups[4] = {};
-  TickCost ticks[4] = {};
+  std::vector<ScreenRow> rows;
+  size_t one = 0, two = 0;  // the rows of one and two monitors of 1920 x 1080, from 1
   for (size_t i = 0; i < 4; i++) {
     const Screen &screen = kScreens[i];
     if (smoke && i != 0 && i != kTwoFullHd) continue;
-    const bool with_before = !before.empty() && screen.single;
+    ScreenRow row = {screen.label, !before.empty() && screen.single, {}, {}, {}, {}};
     std::vector<std::vector<double>> after_runs, before_runs;
     for (int r = 0; r < runs; r++) {
       after_runs.push_back(RunProbe(probe, "startup", false, screen.monitors));
-      if (with_before) before_runs.push_back(RunProbe(before, "startup", false, screen.monitors));
+      if (row.with_before) before_runs.push_back(RunProbe(before, "startup", false, screen.monitors));
     }
-    StartupTime earlier = {};
-    TickCost tick_before = {};
-    bool ok = MedianResult(after_runs, &startups[i]) &&
-              MedianResult({RunProbe(probe, "frames", false, screen.monitors)}, &ticks[i]);
-    if (ok && with_before)
-      ok = MedianResult(before_runs, &earlier) &&
-           MedianResult({RunProbe(before, "frames", false, screen.monitors)}, &tick_before);
+    bool ok = MedianResult(after_runs, &row.startup) &&
+              MedianResult({RunProbe(probe, "frames", false, screen.monitors)}, &row.tick);
+    if (ok && row.with_before)
+      ok = MedianResult(before_runs, &row.startup_before) &&
+           MedianResult({RunProbe(before, "frames", false, screen.monitors)}, &row.tick_before);
     if (!ok) {
       fprintf(stderr, "bench_scene: the scene on %s failed\n", screen.label);
       return 1;
     }
-    if (with_before)
-      printf("| %s | %.0f | %.0f | %.2f | %.1f / %.1f | %.1f / %.1f |\n", screen.label,
-             earlier.whole, startups[i].whole, startups[i].whole / earlier.whole,
-             tick_before.wall, tick_before.cpu, ticks[i].wall, ticks[i].cpu);
-    else
-      printf("| %s | | %.0f | | | %.1f / %.1f |\n", screen.label, startups[i].whole,
-             ticks[i].wall, ticks[i].cpu);
-    fflush(stdout);
+    rows.push_back(row);
+    if (i == kOneFullHd) one = rows.size();
+    if (i == kTwoFullHd) two = rows.size();
   }
-  if (!smoke)
-    printf("\nTwo monitors of 1920 x 1080 against one: start-up %.2f times, frame %.2f times.\n",
-           startups[kTwoFullHd].whole / startups[kOneFullHd].whole,
-           ticks[kTwoFullHd].wall / ticks[kOneFullHd].wall);
+  PrintScreenTable(rows, one && two ? &rows[two - 1] : nullptr, one && two ? &rows[one - 1] : nullptr);
 
-  printf("\nPeak private memory of six photographs of each size circling near with two copies "
-         "(MiB, the whole process):\n\n| photographs | screen | peak, before | peak | after "
-         "start-up |\n|---|---|---:|---:|---:|\n");
+  std::vector<ScreenMemoryRow> memory_rows;
   for (const MemorySize &size : kMemorySizes) {
     if (smoke != (strcmp(size.tag, "2mp") == 0)) continue;
     if (!WriteContent(photos, size.tag, 6, s)) {
@@ -535,23 +466,18 @@ int Screens(int runs, const std::string &photos, const std::string &before, bool
       return 1;
     }
     for (const Screen &screen : kMemoryScreens) {
-      const bool with_before = !before.empty() && screen.single;
-      StartupMemory m = {}, mb = {};
-      bool ok = MedianResult({RunProbe(probe, "memory", false, screen.monitors)}, &m);
-      if (ok && with_before)
-        ok = MedianResult({RunProbe(before, "memory", false, screen.monitors)}, &mb);
+      ScreenMemoryRow row = {size.label, screen.label, !before.empty() && screen.single, {}, {}};
+      bool ok = MedianResult({RunProbe(probe, "memory", false, screen.monitors)}, &row.memory);
+      if (ok && row.with_before)
+        ok = MedianResult({RunProbe(before, "memory", false, screen.monitors)}, &row.memory_before);
       if (!ok) {
         fprintf(stderr, "bench_scene: the memory of %s on %s failed\n", size.label, screen.label);
         return 1;
       }
-      if (with_before)
-        printf("| %s | %s | %.0f | %.0f | %.0f |\n", size.label, screen.label, mb.peak, m.peak,
-               m.after);
-      else
-        printf("| %s | %s | | %.0f | %.0f |\n", size.label, screen.label, m.peak, m.after);
-      fflush(stdout);
+      memory_rows.push_back(row);
     }
   }
+  PrintScreenMemoryTable(memory_rows);
   return 0;
 }
 
