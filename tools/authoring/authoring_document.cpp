@@ -77,6 +77,7 @@ AuthoringDocument DocumentOf(const maker::MakerRequest &r) {
   d.orbit = r.content.settings.MainOrbits != 0;
   d.slow = r.content.settings.SlowTimer != 0;
   d.keep_metadata = r.keep_metadata;
+  d.full_size = r.full_size;
   d.shuffle = r.shuffle;
   d.songs = r.songs;
   return d;
@@ -105,6 +106,7 @@ std::string RequestOf(const AuthoringDocument &d, maker::MakerRequest *r) {
   r->content.description = d.description;
   r->content.banner = d.banner;
   r->keep_metadata = d.keep_metadata;
+  r->full_size = d.full_size;
   r->shuffle = d.shuffle;
   r->songs = d.songs;
   for (size_t i = 0; i < d.pictures.size(); i++) {
@@ -177,15 +179,34 @@ DocumentPicture StorePicture(const PictureToAdd &picture, int thumbnail_side,
     p.square.fit = maker::SquareFit::kStretch;  // the saver stretches it as it is
   } else {
     std::string photo, refusal;
+    p.square = picture.square;
     maker::PictureSquare whole;
     whole.fit = maker::SquareFit::kStretch;
-    p.square = picture.square;
-    // Stored once upright and whole for the thumbnail, then made square
-    // from that (the same coefficients): what the preview shows.
-    if (!writer::ReadFileBytes(picture.path, &photo)) {
+    maker::StoringChoice own_size;
+    own_size.full_size = true;
+    // Prepared once, upright and whole, in sRGB: the thumbnail's and every
+    // square's source (the same coefficients the preview shows). A picture
+    // prepared before is not read again.
+    maker::PreparedPhoto prepared;
+    bool stored = false;
+    if (!picture.upright.empty()) {
+      upright = picture.upright;
+      stored = maker::PreparePhoto(upright, false, &prepared, &refusal);
+    } else if (!writer::ReadFileBytes(picture.path, &photo)) {
       p.refusal = "cannot be read";
-    } else if (!maker::StorePhoto(photo, false, whole, &upright, &refusal, &p.geometry) ||
-               !maker::MakeStoredStream(upright, false, p.square, &p.stream, &refusal)) {
+    } else {
+      stored = maker::PreparePhoto(photo, false, &prepared, &refusal) &&
+               maker::StorePreparedPhoto(prepared, whole, own_size, &upright, &refusal) &&
+               maker::PreparePhoto(upright, false, &prepared, &refusal);
+    }
+    stored = stored && maker::StorePreparedPhoto(prepared, p.square, maker::StoringChoice(),
+                                                 &p.stream, &refusal);
+    if (stored) {
+      p.upright = upright;
+      p.geometry = prepared.geometry;
+      p.note = StoredPictureNote(settings, p.stream);
+      p.note_limit = info::FullScreenSideLimit(settings);
+    } else if (p.refusal.empty()) {
       p.stream.clear();
       upright.clear();
       // In the look inside's words, as it would read the file stored as it
@@ -193,9 +214,6 @@ DocumentPicture StorePicture(const PictureToAdd &picture, int thumbnail_side,
       const maker::PhotoKind kind = maker::PhotoKindOf(photo);
       const bool as_is = kind == maker::PhotoKind::kJpeg || kind == maker::PhotoKind::kUnknown;
       p.refusal = as_is ? RefusedPictureNote(photo, refusal) : refusal;
-    } else {
-      p.note = StoredPictureNote(settings, p.stream);
-      p.note_limit = info::FullScreenSideLimit(settings);
     }
   }
   if (!upright.empty()) {

@@ -25,9 +25,12 @@ struct DocumentPicture {
   std::string refusal;  // why the maker refuses it, in the look inside's words
   ThumbnailPixels thumbnail;  // the square its face shows
   // How a photograph becomes square, and the upright picture it is cut from
-  // (its size, and small for the thumbnail). A picture from a saver stays
-  // as it is stored.
+  // (its size, and small for the thumbnail): the photograph prepared once,
+  // upright, whole and in sRGB, so that a new square is cut from it
+  // without reading or converting the file again. A picture from a saver
+  // stays as it is stored.
   maker::PictureSquare square;
+  std::string upright;
   maker::UprightGeometry geometry;
   SmallPicture small;
   // Why the stored stream will not show, checked for faces of this texture
@@ -41,6 +44,7 @@ struct AuthoringDocument {
   // The numbers as typed, read against their ranges when asked for.
   std::string copies, distance, orbit_step, spin_x, spin_y, spin_z;
   bool orbit = false, slow = false, keep_metadata = false, shuffle = false;
+  bool full_size = false;  // the make keeps the photographs' own size (StoringChoice)
   std::vector<DocumentPicture> pictures;
   std::vector<std::string> songs;
 };
@@ -78,6 +82,7 @@ struct PictureToAdd {
   std::string path;
   std::string stream;  // empty for a photograph
   maker::PictureSquare square;  // a photograph's: fill, centred, unless chosen
+  std::string upright = {};  // a photograph prepared before (DocumentPicture), not read again
 };
 
 // The pictures of a request read from a saver (its stored streams).

@@ -101,6 +101,8 @@ constexpr ControlRow kControls[] = {
      kRight},
     {kKeepMetadata, WC_BUTTONA, "&Keep the pictures' metadata (EXIF...)", kCheck, 420, 442, 270,
      22, kRight},
+    {kFullSize, WC_BUTTONA, "Keep the photographs' full si&ze (larger files)", kCheck, 420, 468,
+     270, 22, kRight},
 
     {kNoId, WC_STATICA, "Preview:", 0, 700, 8, 290, 18, kRight},
     {kPreviewPane, WC_STATICA, "", SS_BLACKRECT, 700, 26, 290, 218, kRight},

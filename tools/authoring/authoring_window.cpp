@@ -59,6 +59,7 @@ constexpr Choice<bool> kFlagChoices[] = {
     {kOrbit, &AuthoringDocument::orbit, true},
     {kSlow, &AuthoringDocument::slow, false},
     {kKeepMetadata, &AuthoringDocument::keep_metadata, false},
+    {kFullSize, &AuthoringDocument::full_size, false},
     {kShuffle, &AuthoringDocument::shuffle, false},
 };
 
@@ -228,7 +229,7 @@ void StartSquaring(AuthoringState &s, int i, const maker::PictureSquare &square)
   auto job = std::make_unique<AuthoringJob>();
   job->settings = SettingsOf(s.Document, s.Document.pictures.size());
   job->thumbnail_side = s.ThumbnailSide;
-  job->to_add.push_back({s.Document.pictures[i].path, "", square});
+  job->to_add.push_back({s.Document.pictures[i].path, "", square, s.Document.pictures[i].upright});
   job->replace = i;
   if (!StartWork(s, std::move(job), 1))
     return SetStatus(s, "The square was not changed: no thread could be started.");

@@ -11,10 +11,8 @@
 #include "decoded_photo.h"
 #include "maker_files.h"
 #include "saver_writer.h"
-#include "photo_conversion.h"
 #include "setup_payload.h"
 #include "side_by_side.h"
-#include "stored_photo.h"
 
 namespace maker {
 namespace {
@@ -160,20 +158,21 @@ bool IsShuffledSongFile(const std::string &file_name) {
   return IsShuffledSongName(file_name.c_str());
 }
 
-int StorePhoto(const std::string &bytes, bool keep_metadata, const PictureSquare &square,
+StoringChoice StoringOf(const MakerRequest &r) {
+  StoringChoice choice;
+  choice.keep_metadata = r.keep_metadata;
+  choice.full_size = r.full_size;
+  return choice;
+}
+
+int StorePhoto(const std::string &bytes, const StoringChoice &choice, const PictureSquare &square,
                std::string *stream, std::string *refusal, UprightGeometry *geometry) {
-  const PhotoKind kind = PhotoKindOf(bytes);
-  if (kind == PhotoKind::kUnknown) {
-    *refusal = "is not a JPEG, HEIC, PNG or WebP photograph";
+  PreparedPhoto prepared;
+  if (!PreparePhoto(bytes, choice.keep_metadata, &prepared, refusal) ||
+      !StorePreparedPhoto(prepared, square, choice, stream, refusal))
     return 0;
-  }
-  if (kind == PhotoKind::kJpeg)
-    return MakeStoredStream(bytes, keep_metadata, square, stream, refusal, geometry);
-  std::string jpeg;
-  if (!ConvertPhotoToJpeg(bytes, kind, keep_metadata, &jpeg, refusal)) return 0;
-  if (MakeStoredStream(jpeg, keep_metadata, square, stream, refusal, geometry)) return 1;
-  *refusal = std::string("was converted from ") + PhotoKindName(kind) + " but " + *refusal;
-  return 0;
+  if (geometry) *geometry = prepared.geometry;
+  return 1;
 }
 
 std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
@@ -225,7 +224,7 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
   work.run = [&jobs, &to_store, &progress, &r, &tell, &refused](size_t n) {
     PictureJob &job = jobs[to_store[n]];
     if (Cancelled(progress) || refused) return;
-    job.stored = StorePhoto(job.photo, r.keep_metadata, job.square, &job.stream, &job.refusal);
+    job.stored = StorePhoto(job.photo, StoringOf(r), job.square, &job.stream, &job.refusal);
     std::string().swap(job.photo);
     if (job.stored) {
       tell();

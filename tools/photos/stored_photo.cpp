@@ -275,6 +275,18 @@ int TranscodeSteps(JpegDecoder *d, void *context) {
   return 1;
 }
 
+struct GeometryReading {
+  UprightGeometry *geometry;
+};
+
+int UprightGeometrySteps(JpegDecoder *d, void *context) {
+  j_decompress_ptr src = &d->cinfo;
+  jpeg_save_markers(src, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_read_header(src, TRUE);
+  *((GeometryReading *)context)->geometry = UprightOf(*src, kUpright[Orientation(src)]);
+  return 1;
+}
+
 // Why the library could not read the stream, for the user.
 std::string LibraryRefusal(const JpegErrors &errors) {
   const jpeg_error_mgr &err = errors.pub;
@@ -297,6 +309,15 @@ SquareRegion FillSquare(int width, int height, int block_width, int block_height
   r.x = PlaceOnAxis(width, r.side, block_width, asked.x);
   r.y = PlaceOnAxis(height, r.side, block_height, asked.y);
   return r;
+}
+
+int ReadUprightGeometry(const std::string &photo, UprightGeometry *geometry) {
+  JpegDecoder d;
+  OpenJpegMemory(&d, photo.data(), photo.size());
+  GeometryReading reading = {geometry};
+  const int done = DecodeJpeg(&d, UprightGeometrySteps, &reading) == 1;
+  CloseJpegDecoder(&d);
+  return done;
 }
 
 int MakeStoredStream(const std::string &photo, bool keep_metadata, const PictureSquare &square,

@@ -49,6 +49,11 @@ struct UprightGeometry {
   int width = 0, height = 0, block_width = 0, block_height = 0;
 };
 
+// The upright picture a photograph's stream gives (as MakeStoredStream
+// tells it), from its header and orientation alone. Returns 0 for a stream
+// whose header cannot be read.
+int ReadUprightGeometry(const std::string &photo, UprightGeometry *geometry);
+
 // Makes the stored stream from a photograph's bytes, square as asked (a
 // picture already square is stored as it is). Returns 1, or 0 with
 // *refusal saying what keeps the saver from showing it, in words that
