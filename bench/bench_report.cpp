@@ -112,4 +112,20 @@ void PrintQualityTable(const std::vector<QualityRow> &rows, int width, int heigh
   fflush(stdout);
 }
 
+void PrintDifferenceTable(const std::vector<DifferenceRow> &rows, int width, int height) {
+  printf("\nThe frames of a saver whose pictures are stored reduced against those of today's "
+         "full-size saver of the same six photographs, circling with two copies at %d x %d, the "
+         "same frames from the same angles (PSNR in dB and mean error per channel over the "
+         "object's pixels):\n\n",
+         width, height);
+  printf("| photographs | distance | texture, full size | texture, reduced | PSNR | mean error |\n");
+  printf("|---|---|---:|---:|---:|---:|\n");
+  for (const DifferenceRow &r : rows) {
+    const FrameDifference &d = r.difference;
+    printf("| 6 x %s | %s | %.0f | %.0f | %.1f | %.2f |\n", r.photographs, r.distance,
+           d.side_before, d.side_after, d.psnr, d.mean_error);
+  }
+  fflush(stdout);
+}
+
 }  // namespace bench

@@ -4,14 +4,17 @@
 // start-up, and its cost per frame; with --before, the start-up and memory
 // of an earlier build taking turns with this one on the same content.
 //
-//   bench_scene [--runs N] [--part all|startup|frames|screens|quality] [--before PROBE] [--smoke]
-//               PHOTO_FOLDER TEMP_FOLDER
+//   bench_scene [--runs N] [--part all|startup|frames|screens|quality|difference] [--before PROBE]
+//               [--smoke] PHOTO_FOLDER TEMP_FOLDER
 //
 // --smoke measures only the cases of the smallest photographs, each frame
 // case for its first ten frames: it shows that every part still works.
 //
 // PHOTO_FOLDER holds photo-<size>-<1..6>.jpg for the sizes 05mp, 2mp, 12mp,
-// 24mp and 48mp (scripts/bench makes them); TEMP_FOLDER becomes the
+// 24mp and 48mp, and the content files makesaver made of six of them,
+// made-<size>-<what>.dat, each reduced and at full size (-full): near
+// standing still, and circling with two copies near and far (scripts/bench
+// makes them all); TEMP_FOLDER becomes the
 // temporary folder (the scene writes nothing there). The whole
 // start-up and the memory are measured by bench_probe (beside this
 // program; PROBE is an earlier build's), each run a fresh process, as a
@@ -107,6 +110,17 @@ int WriteContent(const std::string &folder, const std::string &size, int count,
   return 1;
 }
 
+// A content file makesaver made of six photographs of the size given
+// (made-<size>-<what>.dat in the photograph folder, scripts/bench makes
+// them), copied as it is; returns 0 when it cannot be read or written.
+int CopyMadeContent(const std::string &folder, const std::string &size, const std::string &what) {
+  std::string bytes;
+  if (!writer::ReadFileBytes(folder + "\\made-" + size + "-" + what + ".dat", &bytes)) return 0;
+  for (const std::string &path : content_paths)
+    if (!writer::WriteFileBytes(path, bytes)) return 0;
+  return 1;
+}
+
 content::SceneSettings StillSettings(int8_t count) {
   content::SceneSettings s = {};
   s.PictureCount = count;
@@ -144,8 +158,8 @@ FramePlan PlanFrames(bool smoke) {
 // The stages of the creation as the scene window runs them, then the
 // first frame. Fields (ms): one per stage of kSceneCreationStages, then
 // the first frame; then the texture side of slot 0 (StageTimes).
-int ChildStages(const char *result, bool preview) {
-  Host host = OpenHost(preview);
+int ChildStages(const char *result, bool preview, SIZE full_size) {
+  Host host = OpenHost(preview, full_size);
   HWND scene = OpenChild(host, kTimedSceneClass);
   if (!scene || (int)stage_ends.size() != kSceneCreationStageCount + 1) return 1;
   std::vector<double> fields;
@@ -235,19 +249,54 @@ std::string Renderer() {
   return text;
 }
 
-// The start-ups measured: photographs of one size, how many, and where.
+// The start-ups measured: photographs of one size, how many, and where;
+// the far rows of the photographs as they are at the distance of the
+// scene's default settings, the near rows of six photographs as makesaver
+// stores them (reduced to the largest texture side, or at full size as it
+// stored them before), at the nearest distance on one monitor, where the
+// textures are 2048.
 struct StartupCase {
   const char *size, *label;
   int count;
   bool preview;
+  const char *made;     // the made content file (CopyMadeContent); none: the photographs
+  const char *monitor;  // "WxH"; none: the screen
 };
 constexpr StartupCase kStartupCases[] = {
-    {"2mp", "2 MP", 1, false},   {"2mp", "2 MP", 6, false},   {"12mp", "12 MP", 1, false},
-    {"12mp", "12 MP", 6, false}, {"24mp", "24 MP", 1, false}, {"24mp", "24 MP", 6, false},
-    {"48mp", "48 MP", 6, false}, {"24mp", "24 MP", 6, true}};
+    {"2mp", "2 MP", 1, false, nullptr, nullptr},
+    {"2mp", "2 MP", 6, false, nullptr, nullptr},
+    {"12mp", "12 MP", 1, false, nullptr, nullptr},
+    {"12mp", "12 MP", 6, false, nullptr, nullptr},
+    {"24mp", "24 MP", 1, false, nullptr, nullptr},
+    {"24mp", "24 MP", 6, false, nullptr, nullptr},
+    {"48mp", "48 MP", 6, false, nullptr, nullptr},
+    {"24mp", "24 MP", 6, true, nullptr, nullptr},
+    {"2mp", "2 MP", 6, false, "near", "1920x1080"},
+    {"12mp", "12 MP", 6, false, "near-full", "1920x1080"},
+    {"12mp", "12 MP", 6, false, "near", "1920x1080"},
+    {"12mp", "12 MP", 6, false, "near-full", "3840x2160"},
+    {"12mp", "12 MP", 6, false, "near", "3840x2160"},
+    {"48mp", "48 MP", 6, false, "near-full", "1920x1080"},
+    {"48mp", "48 MP", 6, false, "near", "1920x1080"},
+    {"48mp", "48 MP", 6, false, "near-full", "3840x2160"},
+    {"48mp", "48 MP", 6, false, "near", "3840x2160"}};
 
 std::string Label(const StartupCase &c) {
-  return std::to_string(c.count) + " x " + c.label + (c.preview ? ", preview" : "");
+  std::string label = std::to_string(c.count) + " x " + c.label + (c.preview ? ", preview" : "");
+  if (c.made) {
+    label += std::string(", near") + (strstr(c.made, "full") ? ", full size" : ", reduced");
+    std::string monitor = c.monitor;
+    monitor.replace(monitor.find('x'), 1, " x ");
+    label += ", " + monitor;
+  }
+  return label;
+}
+
+// A case's monitor as a size; the screen's (0 x 0) without one.
+SIZE MonitorSize(const char *monitor) {
+  SIZE size = {0, 0};
+  if (monitor) sscanf(monitor, "%ldx%ld", &size.cx, &size.cy);
+  return size;
 }
 
 // Measures every start-up case (runs of each, the builds taking turns)
@@ -276,28 +325,34 @@ int Startup(int runs, const std::string &photos, const std::string &before, bool
 
   std::vector<StartupRow> rows;
   for (const StartupCase &c : kStartupCases) {
+    // The smoke run: the smallest photographs, far and near.
     if (smoke && strcmp(c.size, kStartupCases[0].size) != 0) continue;
-    if (!WriteContent(photos, c.size, c.count, StillSettings((int8_t)c.count))) {
+    const int written = c.made ? CopyMadeContent(photos, c.size, c.made)
+                               : WriteContent(photos, c.size, c.count, StillSettings((int8_t)c.count));
+    if (!written) {
       fprintf(stderr, "bench_scene: cannot read the photographs in %s\n", photos.c_str());
       return 1;
     }
+    const std::string monitor = c.monitor ? c.monitor : "";
+    const std::vector<std::string> sized = c.monitor ? std::vector<std::string>{c.monitor}
+                                                     : std::vector<std::string>{};
     // The two builds take turns run by run, so load on the machine meets
     // both alike.
     std::vector<std::vector<double>> whole, stages, floors, whole_before;
     for (int r = 0; r < runs; r++) {
-      whole.push_back(RunProbe(probe, "startup", c.preview));
-      if (!before.empty()) whole_before.push_back(RunProbe(before, "startup", c.preview));
-      stages.push_back(RunChild("stages", c.preview));
-      floors.push_back(RunChild("floors", c.preview));
+      whole.push_back(RunProbe(probe, "startup", c.preview, monitor));
+      if (!before.empty()) whole_before.push_back(RunProbe(before, "startup", c.preview, monitor));
+      stages.push_back(RunChild("stages", c.preview, sized));
+      floors.push_back(RunChild("floors", c.preview, sized));
     }
     StartupRow row;
     row.label = Label(c);
     row.preview = c.preview;
     const std::vector<StartupMemory> memory =
-        FromFields<StartupMemory>(RunProbe(probe, "memory", c.preview));
+        FromFields<StartupMemory>(RunProbe(probe, "memory", c.preview, monitor));
     std::vector<StartupMemory> memory_before;
     if (!before.empty())
-      memory_before = FromFields<StartupMemory>(RunProbe(before, "memory", c.preview));
+      memory_before = FromFields<StartupMemory>(RunProbe(before, "memory", c.preview, monitor));
     bool ok = MedianResult(whole, &row.whole) && ReadStageTimes(Medians(stages), &row.stages) &&
               MedianResult(floors, &row.floors) && !memory.empty();
     if (ok) row.memory = memory[0];
@@ -370,6 +425,35 @@ int Quality(const std::string &photos, bool smoke) {
   return 0;
 }
 
+// The frames of savers made of the pictures reduced against those of
+// today's full-size savers of the same photographs, circling with two
+// copies near and far on a monitor of 3840 x 2160 (the smoke run: 2 MP
+// photographs, none reduced, on 640 x 360), each case a child of its own.
+int Difference(const std::string &photos, bool smoke) {
+  struct Size {
+    const char *tag, *label;
+  };
+  constexpr Size kSmokeSizes[] = {{"2mp", "2 MP"}}, kSizes[] = {{"12mp", "12 MP"}, {"48mp", "48 MP"}};
+  const std::vector<Size> sizes = smoke ? std::vector<Size>(std::begin(kSmokeSizes), std::end(kSmokeSizes))
+                                        : std::vector<Size>(std::begin(kSizes), std::end(kSizes));
+  const char *monitor = smoke ? "640x360" : "3840x2160";
+  std::vector<DifferenceRow> rows;
+  for (const Size &size : sizes)
+    for (const char *distance : {"near", "far"}) {
+      const std::string made = photos + "\\made-" + size.tag + "-circling-" + distance;
+      const std::vector<FrameDifference> d = FromFields<FrameDifference>(
+          RunChild("difference", false, {made + "-full.dat", made + ".dat", monitor}));
+      if (d.empty()) {
+        fprintf(stderr, "bench_scene: the frames of %s %s failed\n", size.label, distance);
+        return 1;
+      }
+      rows.push_back({size.label, distance, d[0]});
+    }
+  const SIZE screen = MonitorSize(monitor);
+  PrintDifferenceTable(rows, (int)screen.cx, (int)screen.cy);
+  return 0;
+}
+
 int Parent(int runs, const std::string &photos, const std::string &part,
            const std::string &before, bool smoke) {
   SYSTEM_INFO system;
@@ -387,6 +471,7 @@ int Parent(int runs, const std::string &photos, const std::string &part,
   if (runs_part("frames") && Frames(photos, smoke) != 0) return 1;
   if (runs_part("screens") && Screens(runs, photos, before, smoke) != 0) return 1;
   if (runs_part("quality") && Quality(photos, smoke) != 0) return 1;
+  if (runs_part("difference") && Difference(photos, smoke) != 0) return 1;
   for (const std::string &path : content_paths) DeleteFileA(path.c_str());
   return 0;
 }
@@ -490,8 +575,17 @@ int main(int argc, char **argv) {
     const std::string mode = argv[2];
     const bool preview = strcmp(argv[3], "preview") == 0;
     const char *result = argv[argc - 1];
-    if (mode == "stages") return ChildStages(result, preview);
-    if (mode == "floors") return MeasureFloors(DataPath(), preview, result);
+    // A monitor's size between the mode and the result file: "WxH".
+    const SIZE size = MonitorSize(argc == 6 ? argv[4] : nullptr);
+    if (mode == "stages") return ChildStages(result, preview, size);
+    if (mode == "floors") return MeasureFloors(DataPath(), preview, size, result);
+    if (mode == "difference" && argc == 8) {
+      std::string full, reduced;
+      if (!writer::ReadFileBytes(argv[4], &full) || !writer::ReadFileBytes(argv[5], &reduced)) return 1;
+      const SIZE screen = MonitorSize(argv[6]);
+      return MeasureFrameDifference(kTimedSceneClass, DataPath(), full, reduced, (int)screen.cx,
+                                    (int)screen.cy, result);
+    }
     if (mode == "quality")
       return MeasureQuality(kTimedSceneClass, DataPath(), GetSystemMetrics(SM_CXSCREEN),
                             GetSystemMetrics(SM_CYSCREEN), result);
@@ -514,9 +608,9 @@ int main(int argc, char **argv) {
   }
   if (argc - first != 2 ||
       (part != "all" && part != "startup" && part != "frames" && part != "screens" &&
-       part != "quality")) {
+       part != "quality" && part != "difference")) {
     fprintf(stderr,
-            "usage: %s [--runs N] [--part all|startup|frames|screens|quality] [--before PROBE] [--smoke] "
+            "usage: %s [--runs N] [--part all|startup|frames|screens|quality|difference] [--before PROBE] [--smoke] "
             "PHOTO_FOLDER TEMP_FOLDER\n",
             argv[0]);
     return 2;
