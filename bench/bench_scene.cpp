@@ -12,9 +12,9 @@
 //
 // PHOTO_FOLDER holds photo-<size>-<1..6>.jpg for the sizes 05mp, 2mp, 12mp,
 // 24mp and 48mp, and the content files makesaver made of six of them,
-// made-<size>-<what>.dat, each reduced and at full size (-full): near
-// standing still, and circling with two copies near and far (scripts/bench
-// makes them all); TEMP_FOLDER becomes the
+// made-<size>-<what>.dat, each reduced and at full size (-full), circling
+// with two copies near and far (scripts/bench makes them all); TEMP_FOLDER
+// becomes the
 // temporary folder (the scene writes nothing there). The whole
 // start-up and the memory are measured by bench_probe (beside this
 // program; PROBE is an earlier build's), each run a fresh process, as a
@@ -253,8 +253,8 @@ std::string Renderer() {
 // the far rows of the photographs as they are at the distance of the
 // scene's default settings, the near rows of six photographs as makesaver
 // stores them (reduced to the largest texture side, or at full size as it
-// stored them before), at the nearest distance on one monitor, where the
-// textures are 2048.
+// stored them before), circling with two copies at the nearest distance
+// on one monitor, where the textures are 2048.
 struct StartupCase {
   const char *size, *label;
   int count;
@@ -271,20 +271,20 @@ constexpr StartupCase kStartupCases[] = {
     {"24mp", "24 MP", 6, false, nullptr, nullptr},
     {"48mp", "48 MP", 6, false, nullptr, nullptr},
     {"24mp", "24 MP", 6, true, nullptr, nullptr},
-    {"2mp", "2 MP", 6, false, "near", "1920x1080"},
-    {"12mp", "12 MP", 6, false, "near-full", "1920x1080"},
-    {"12mp", "12 MP", 6, false, "near", "1920x1080"},
-    {"12mp", "12 MP", 6, false, "near-full", "3840x2160"},
-    {"12mp", "12 MP", 6, false, "near", "3840x2160"},
-    {"48mp", "48 MP", 6, false, "near-full", "1920x1080"},
-    {"48mp", "48 MP", 6, false, "near", "1920x1080"},
-    {"48mp", "48 MP", 6, false, "near-full", "3840x2160"},
-    {"48mp", "48 MP", 6, false, "near", "3840x2160"}};
+    {"2mp", "2 MP", 6, false, "circling-near", "1920x1080"},
+    {"12mp", "12 MP", 6, false, "circling-near-full", "1920x1080"},
+    {"12mp", "12 MP", 6, false, "circling-near", "1920x1080"},
+    {"12mp", "12 MP", 6, false, "circling-near-full", "3840x2160"},
+    {"12mp", "12 MP", 6, false, "circling-near", "3840x2160"},
+    {"48mp", "48 MP", 6, false, "circling-near-full", "1920x1080"},
+    {"48mp", "48 MP", 6, false, "circling-near", "1920x1080"},
+    {"48mp", "48 MP", 6, false, "circling-near-full", "3840x2160"},
+    {"48mp", "48 MP", 6, false, "circling-near", "3840x2160"}};
 
 std::string Label(const StartupCase &c) {
   std::string label = std::to_string(c.count) + " x " + c.label + (c.preview ? ", preview" : "");
   if (c.made) {
-    label += std::string(", near") + (strstr(c.made, "full") ? ", full size" : ", reduced");
+    label += std::string(", circling near") + (strstr(c.made, "full") ? ", full size" : ", reduced");
     std::string monitor = c.monitor;
     monitor.replace(monitor.find('x'), 1, " x ");
     label += ", " + monitor;
