@@ -253,16 +253,38 @@ std::string SquareText(const DocumentPicture &p) {
   return "";
 }
 
-maker::PictureSquare DraggedSquare(const DocumentPicture &p, const maker::SquareRegion &from,
-                                   int dx, int dy, int side) {
-  maker::PictureSquare moved = p.square;
+bool MovesSquare(const DocumentPicture &p) {
+  return ChoosesSquare(p) && p.square.fit == maker::SquareFit::kFill;
+}
+
+int MoveSquare(AuthoringDocument *d, int i, const maker::SquareRegion &from, int dx, int dy,
+               int side) {
+  if (i < 0 || i >= (int)d->pictures.size() || !MovesSquare(d->pictures[i])) return 0;
+  DocumentPicture &p = d->pictures[i];
   const maker::UprightGeometry &g = p.geometry;
-  // The thumbnail holds the picture's longer side across its own.
+  if (g.width <= 0 || g.height <= 0 || g.block_width <= 0 || g.block_height <= 0) return 0;
+  const maker::SquareRegion before = FaceSquare(p);
+  // Asked within the picture: a corner asked left of or above it would
+  // otherwise read as centred (kCentred is -1).
+  const auto within = [](int at, int by, int room) {
+    return (int)std::clamp((long long)at + by, 0LL, (long long)std::max(room, 0));
+  };
+  maker::PictureSquare moved = p.square;
+  moved.x = within(from.x, dx, g.width - before.side);
+  moved.y = within(from.y, dy, g.height - before.side);
+  const maker::SquareRegion after =
+      maker::FillSquare(g.width, g.height, g.block_width, g.block_height, moved);
+  if (after.x == before.x && after.y == before.y) return 0;
+  p.square.x = after.x;
+  p.square.y = after.y;
+  ShowSquare(&p, side);
+  return 1;
+}
+
+int PicturePixels(const DocumentPicture &p, int pixels, int side) {
+  const maker::UprightGeometry &g = p.geometry;
   const int longer = g.width > g.height ? g.width : g.height;
-  if (side <= 0) return moved;
-  moved.x = std::max(0, from.x + (int)((long long)dx * longer / side));
-  moved.y = std::max(0, from.y + (int)((long long)dy * longer / side));
-  return moved;
+  return side > 0 ? (int)((long long)pixels * longer / side) : 0;
 }
 
 void CheckPictureNotes(AuthoringDocument *d) {

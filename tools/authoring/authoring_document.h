@@ -145,11 +145,21 @@ void ShowSquare(DocumentPicture *p, int side);
 // corner the square is stored at), "fit", "stretch", or "as stored".
 std::string SquareText(const DocumentPicture &p);
 
-// The choice a fill square takes when dragged by (dx, dy) pixels of a
-// thumbnail of side from the place from: its corner asked that much
-// further along the picture.
-maker::PictureSquare DraggedSquare(const DocumentPicture &p, const maker::SquareRegion &from,
-                                   int dx, int dy, int side);
+// Whether the user moves p's square by hand: a photograph's fill square.
+bool MovesSquare(const DocumentPicture &p);
+
+// Moves picture i's fill square from the place from by (dx, dy) pixels of
+// its upright picture: the corner asked is kept within the picture, and
+// the square lies on the block boundary nearest it, where the makers cut.
+// Its thumbnail of side is drawn again. Returns 1 when the square its face
+// shows moved; 0 when it stays (at the picture's edge, or in a picture
+// already square) or picture i has no square to move.
+int MoveSquare(AuthoringDocument *d, int i, const maker::SquareRegion &from, int dx, int dy,
+               int side);
+
+// A distance across a thumbnail of side in pixels of p's upright picture,
+// whose longer side the thumbnail holds across its own.
+int PicturePixels(const DocumentPicture &p, int pixels, int side);
 
 // Checks each stored picture again where the faces' side limit of the
 // document's choices differs from the one it was checked for.

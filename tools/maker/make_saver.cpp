@@ -167,8 +167,10 @@ StoringChoice StoringOf(const MakerRequest &r) {
 
 int StorePhoto(const std::string &bytes, const StoringChoice &choice, const PictureSquare &square,
                std::string *stream, std::string *refusal, UprightGeometry *geometry) {
+  // Stored once: a conversion keeps its pixels, so that a reduced square is
+  // encoded once.
   PreparedPhoto prepared;
-  if (!PreparePhoto(bytes, choice.keep_metadata, &prepared, refusal) ||
+  if (!PreparePhoto(bytes, choice.keep_metadata, &prepared, refusal, true) ||
       !StorePreparedPhoto(prepared, square, choice, stream, refusal))
     return 0;
   if (geometry) *geometry = prepared.geometry;

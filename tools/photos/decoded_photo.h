@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,18 @@ struct DecodedPhoto {
 
 // Refusal words for a picture of more pixels than the readers decode.
 std::string TooManyPixels(uint64_t width, uint64_t height);
+
+// work()'s value; 0, with *refusal in words that follow the file's name,
+// when the memory it asks for cannot be had.
+template <class Work>
+int RefusedWithoutMemory(std::string *refusal, Work work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc &) {
+    *refusal = "is too large for the memory the maker can have";
+    return 0;
+  }
+}
 
 // The readers: each returns 1 with *photo filled, or 0 with *refusal
 // saying why, in words that follow the file's name.

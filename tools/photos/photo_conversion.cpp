@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include <lcms2.h>
 
@@ -163,36 +162,52 @@ int Read(const std::string &bytes, PhotoKind kind, bool keep, DecodedPhoto *p, s
   return 0;
 }
 
-int Convert(const std::string &bytes, PhotoKind kind, bool keep_metadata, std::string *jpeg,
+int Convert(const std::string &bytes, PhotoKind kind, bool keep_metadata, ConvertedPhoto *out,
             std::string *refusal) {
   DecodedPhoto photo;
   if (!Read(bytes, kind, keep_metadata, &photo, refusal)) return 0;
   ConvertToSrgb(&photo);
-  int width = photo.width, height = photo.height;
-  std::vector<uint8_t> rgb = Upright(OverBlack(&photo), photo.orientation, &width, &height);
-  std::vector<JpegSegment> segments;
-  if (!photo.exif.empty()) {
-    segments.push_back({JPEG_APP0 + 1, photo.exif});
-    MarkExifUpright((unsigned char *)&segments[0].payload[0], segments[0].payload.size());
-  }
-  std::string error;
-  if (EncodePictureJpeg(rgb.data(), width, height, false, segments, jpeg, &error)) return 1;
-  *refusal = "cannot be converted into a JPEG: " + error;
-  return 0;
+  out->width = photo.width;
+  out->height = photo.height;
+  out->rgb = Upright(OverBlack(&photo), photo.orientation, &out->width, &out->height);
+  out->exif = std::move(photo.exif);
+  if (!out->exif.empty()) MarkExifUpright((unsigned char *)&out->exif[0], out->exif.size());
+  return 1;
 }
 
 }  // namespace
 
+int ConvertPhotoToPixels(const std::string &bytes, PhotoKind kind, bool keep_metadata,
+                         ConvertedPhoto *photo, std::string *refusal) {
+  *photo = ConvertedPhoto();
+  const int done = RefusedWithoutMemory(
+      refusal, [&] { return Convert(bytes, kind, keep_metadata, photo, refusal); });
+  if (!done) *photo = ConvertedPhoto();
+  return done;
+}
+
+std::vector<JpegSegment> ConvertedSegments(const ConvertedPhoto &photo) {
+  std::vector<JpegSegment> segments;
+  if (!photo.exif.empty()) segments.push_back({JPEG_APP0 + 1, photo.exif});
+  return segments;
+}
+
+int EncodeConvertedPhoto(const ConvertedPhoto &photo, std::string *jpeg, std::string *refusal) {
+  std::string error;
+  if (EncodePictureJpeg(photo.rgb.data(), photo.width, photo.height, false,
+                        ConvertedSegments(photo), jpeg, &error))
+    return 1;
+  jpeg->clear();
+  *refusal = "cannot be converted into a JPEG: " + error;
+  return 0;
+}
+
 int ConvertPhotoToJpeg(const std::string &bytes, PhotoKind kind, bool keep_metadata,
                        std::string *jpeg, std::string *refusal) {
   jpeg->clear();
-  try {
-    return Convert(bytes, kind, keep_metadata, jpeg, refusal);
-  } catch (const std::bad_alloc &) {
-    jpeg->clear();
-    *refusal = "is too large for the memory the maker can have";
-    return 0;
-  }
+  ConvertedPhoto photo;
+  return ConvertPhotoToPixels(bytes, kind, keep_metadata, &photo, refusal) &&
+         RefusedWithoutMemory(refusal, [&] { return EncodeConvertedPhoto(photo, jpeg, refusal); });
 }
 
 }  // namespace maker

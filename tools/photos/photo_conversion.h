@@ -17,14 +17,37 @@
 // along and says upright, and no profile does (the picture is sRGB now).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "photo_encoding.h"
 #include "photo_kinds.h"
 
 namespace maker {
 
-// Returns 1 with *jpeg the converted stream, or 0 with *refusal in words
-// that follow the file's name. kind is the photograph's.
+// A photograph converted up to step 6: upright sRGB pixels of 8 bits, red,
+// green, blue, top row first, and the EXIF payload it keeps (marked
+// upright; empty unless kept).
+struct ConvertedPhoto {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  std::string exif;
+};
+
+// Steps 1 to 5. Returns 1 with *photo, or 0 with *refusal in words that
+// follow the file's name. kind is the photograph's.
+int ConvertPhotoToPixels(const std::string &bytes, PhotoKind kind, bool keep_metadata,
+                         ConvertedPhoto *photo, std::string *refusal);
+
+// The segments a converted photograph's JPEG carries: its kept EXIF.
+std::vector<JpegSegment> ConvertedSegments(const ConvertedPhoto &photo);
+
+// Step 6: returns 1 with *jpeg, or 0 with *refusal.
+int EncodeConvertedPhoto(const ConvertedPhoto &photo, std::string *jpeg, std::string *refusal);
+
+// All six steps: returns 1 with *jpeg the converted stream, or 0 with
+// *refusal in words that follow the file's name.
 int ConvertPhotoToJpeg(const std::string &bytes, PhotoKind kind, bool keep_metadata,
                        std::string *jpeg, std::string *refusal);
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "photo_conversion.h"
 #include "photo_kinds.h"
 #include "stored_photo.h"
 
@@ -20,15 +21,20 @@ struct PreparedPhoto {
   // WebP, or a JPEG of other colours than sRGB's. A JPEG of sRGB's (or no
   // profile) keeps its own bytes, and turns upright as it is stored.
   bool converted = false;
-  std::string jpeg;  // the stream every square is cut from
+  // The stream every square is cut from; or, for a conversion prepared to
+  // be stored once, its pixels, encoded only for a square that is not
+  // reduced, so that a reduced one is encoded once (the makers').
+  std::string jpeg;
+  ConvertedPhoto pixels;
   UprightGeometry geometry;  // the upright picture it gives
 };
 
 // Returns 1 with *photo, or 0 with *refusal in words that follow the file's
 // name. Kept metadata goes along into a conversion (its EXIF marked
-// upright).
+// upright). With keep_pixels a conversion keeps its pixels instead of its
+// stream: for one store, not for many (they take three bytes a pixel).
 int PreparePhoto(const std::string &bytes, bool keep_metadata, PreparedPhoto *photo,
-                 std::string *refusal);
+                 std::string *refusal, bool keep_pixels = false);
 
 struct StoringChoice {
   bool keep_metadata = false;
@@ -50,8 +56,14 @@ int32_t ReducedSide(int width, int height);
 // (MakeStoredStream), then, unless full_size, averaged down to ReducedSide
 // (each pixel the mean of the area it covers, AverageArea) and encoded at
 // kEncodedQuality, marked with its size before (reduced_mark.h); a reduced
-// picture keeps its metadata when asked, as a lossless one does. Returns
-// 1, or 0 with *refusal in words that follow the file's name.
+// picture keeps its metadata when asked, as a lossless one does. A
+// converted photograph prepared with its pixels is averaged from them, the
+// square as the stream's own cut would give it, and encoded once; one
+// prepared as a stream (the window's, which every square is cut from) is
+// encoded twice when it is reduced: measured on a 3000 x 2200 Display P3
+// photograph stretched, 37.7 dB from the average of its conversion, where
+// the pixels' way gives 38.2 dB. Returns 1, or 0 with *refusal in words
+// that follow the file's name.
 int StorePreparedPhoto(const PreparedPhoto &photo, const PictureSquare &square,
                        const StoringChoice &choice, std::string *stream, std::string *refusal);
 

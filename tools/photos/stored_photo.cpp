@@ -179,11 +179,11 @@ SquareStep PlanSquare(const UprightGeometry &g, const Turn &turn, const Transcod
     info->crop = FALSE;
     return kLater;
   }
-  const int side = wide ? w : h;
-  info->crop_width = info->crop_height = (JDIMENSION)side;
+  const SquareRegion r = FitSquare(w, h, block_w, block_h);
+  info->crop_width = info->crop_height = (JDIMENSION)r.side;
   info->crop_width_set = info->crop_height_set = JCROP_POS;
-  info->crop_xoffset = wide ? 0 : (JDIMENSION)PlaceOnAxis(side, w, block_w, kCentred);
-  info->crop_yoffset = wide ? (JDIMENSION)PlaceOnAxis(side, h, block_h, kCentred) : 0;
+  info->crop_xoffset = (JDIMENSION)r.x;
+  info->crop_yoffset = (JDIMENSION)r.y;
   info->crop_xoffset_set = info->crop_yoffset_set = JCROP_POS;
   return kBars;
 }
@@ -308,6 +308,15 @@ SquareRegion FillSquare(int width, int height, int block_width, int block_height
   r.side = width < height ? width : height;
   r.x = PlaceOnAxis(width, r.side, block_width, asked.x);
   r.y = PlaceOnAxis(height, r.side, block_height, asked.y);
+  return r;
+}
+
+SquareRegion FitSquare(int width, int height, int block_width, int block_height) {
+  SquareRegion r;
+  const bool wide = width > height;
+  r.side = wide ? width : height;
+  r.x = wide ? 0 : PlaceOnAxis(r.side, width, block_width, kCentred);
+  r.y = wide ? PlaceOnAxis(r.side, height, block_height, kCentred) : 0;
   return r;
 }
 

@@ -43,6 +43,11 @@ struct SquareRegion {
 SquareRegion FillSquare(int width, int height, int block_width, int block_height,
                         const PictureSquare &asked);
 
+// Where a picture of width x height pixels lies on its fit square, whose
+// side is its longer side: the picture's corner, centred on a block
+// boundary. Across the bars the stored picture keeps its whole blocks.
+SquareRegion FitSquare(int width, int height, int block_width, int block_height);
+
 // The upright picture a photograph gives before it is made square (after
 // the turn and its trimming), and the blocks a cut of it keeps to.
 struct UprightGeometry {
