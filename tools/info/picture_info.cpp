@@ -37,9 +37,9 @@ const char *NameOf(J_COLOR_SPACE space) {
   return "unknown colour space";
 }
 
-// The library calls, each of which may leave through ErrorExit. Returns 1
-// when the stream was decoded to its end or to the end of the file, 0 when
-// it is refused for its size.
+// The library calls, each of which may leave through the reading layer's
+// FatalExit. Returns 1 when the stream was decoded to its end or to the end
+// of the file, 0 when it is refused for its size.
 int DecodeSteps(JpegDecoder *decoder, void *context) {
   const Decoding *d = (const Decoding *)context;
   j_decompress_ptr cinfo = &decoder->cinfo;
