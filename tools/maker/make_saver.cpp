@@ -76,9 +76,9 @@ std::string LayOutSetup(const MakerRequest &r, const std::string &program_folder
   return setup::LayOutSetupProgram(stub, files, program);
 }
 
-// What storing a photograph takes at its peak, by pixel: measured at 11
-// bytes for an 8-bit HEIC (decoded, converted and encoded again) and 6 for
-// a JPEG's lossless cut; a 16-bit picture takes more.
+// What storing a photograph takes at its peak, by pixel: measured at 8 to
+// 11 bytes for an 8-bit HEIC (decoded, converted, averaged down or
+// encoded at full size) and 6 for a JPEG; a 16-bit picture takes more.
 constexpr uint64_t kStoringBytesPerPixel = 16;
 
 // The share of the free address space the pictures stored side by side
