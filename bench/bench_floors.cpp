@@ -44,11 +44,11 @@ bool ReadBenchContent(const std::string &data, content::SceneContent *scene) {
 // (the scene's own operations, alone). The
 // context these need is made untimed: it is part of the scene without
 // pictures.
-int MeasureFloors(const std::string &data, bool preview, const char *result) {
+int MeasureFloors(const std::string &data, bool preview, SIZE full_size, const char *result) {
   content::SceneContent content;
   if (!ReadBenchContent(data, &content)) return 1;
   const int used = content::PictureSlotsUsed(content.settings.PictureCount);
-  GlStage stage = OpenGlStage(preview);
+  GlStage stage = OpenGlStage(preview, full_size);
   const Host &host = stage.host;
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
@@ -116,9 +116,9 @@ int MeasureFloors(const std::string &data, bool preview, const char *result) {
   return 0;
 }
 
-GlStage OpenGlStage(bool preview) {
+GlStage OpenGlStage(bool preview, SIZE full_size) {
   GlStage stage = {};
-  stage.host = OpenHost(preview);
+  stage.host = OpenHost(preview, full_size);
   stage.window = OpenChild(stage.host, kHostClass);
   stage.dc = GetDC(stage.window);
   ChooseScenePixelFormat(stage.dc);

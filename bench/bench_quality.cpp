@@ -16,6 +16,7 @@
 #include "packed_dib.h"
 #include "palette_entries.h"
 #include "saver_data.h"
+#include "saver_writer.h"
 #include "scene_state.h"
 
 namespace bench {
@@ -285,6 +286,46 @@ int MeasureQuality(const char *scene_class, const std::string &data_path, int wi
   }
   DestroyWindow(host.top);
   WriteResult(result, fields);
+  return 0;
+}
+
+int MeasureFrameDifference(const char *scene_class, const std::string &data_path,
+                           const std::string &content_before, const std::string &content_after,
+                           int width, int height, const char *result) {
+  // The frames of before are kept; those of after are compared as they
+  // are drawn.
+  std::vector<Frame> before;
+  Angles first = {};
+  int32_t tilt = 0;
+  double squares = 0, errors = 0, channels = 0, sides[2] = {};
+  for (int k = 0; k < 2; k++) {
+    if (!writer::WriteFileBytes(data_path, k ? content_after : content_before)) return 1;
+    Host host = OpenHost(false, {width, height});
+    HWND scene = OpenChild(host, scene_class);
+    if (!scene) return 1;
+    Pump();
+    SceneState &state = *SceneStateOf(scene);
+    if (k == 0) {
+      first = {state.SpinAngleX, state.SpinAngleY, state.SpinAngleZ, state.OrbitAngle};
+      tilt = state.TiltAngle;
+    }
+    state.TiltAngle = tilt;
+    Restore(scene, first);
+    sides[k] = state.PictureSlots[0].side;
+    for (int f = 0; f < kFrames; f++) {
+      Frame frame = Draw(scene, width, height);
+      if (k == 0)
+        before.push_back(std::move(frame));
+      else
+        AddError(frame, before[f], &squares, &errors, &channels);
+      Tick(scene, kTicksApart);
+    }
+    DestroyWindow(host.top);
+    Pump();
+  }
+  const FrameDifference difference = {Psnr(squares, channels), channels ? errors / channels : 0,
+                                      sides[0], sides[1]};
+  WriteResult(result, ToFields(difference));
   return 0;
 }
 

@@ -36,4 +36,20 @@ struct QualityFigures {
 int MeasureQuality(const char *scene_class, const std::string &data_path, int width, int height,
                    const char *result);
 
+// How far the frames of one saver's scene lie from another's made of the
+// same photographs (the pictures stored reduced against at full size): the
+// PSNR (dB) and the mean error per channel over the pixels either shows
+// something on, and the texture side each gave its first picture.
+struct FrameDifference {
+  double psnr, mean_error, side_before, side_after;
+};
+
+// Writes each content file in turn to data_path, where scene windows of
+// scene_class find it, and draws the same frames from the same angles in a
+// window of width x height; writes one FrameDifference into the result
+// file. Returns 0, or 1 when a file or a window fails.
+int MeasureFrameDifference(const char *scene_class, const std::string &data_path,
+                           const std::string &content_before, const std::string &content_after,
+                           int width, int height, const char *result);
+
 }  // namespace bench

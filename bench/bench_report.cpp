@@ -12,19 +12,22 @@ void PrintStartupTables(const EmptyStartup &empty, const std::vector<StartupRow>
   printf("Start-up, from the scene window's creation to its first drawn frame (ms), and its "
          "stages as the creation runs them:\n\n| pictures | texture | whole |");
   for (int k = 0; k < kSceneCreationStageCount; k++) printf(" %s |", kSceneCreationStages[k].name);
-  printf(" first frame | rest | floor | whole / floor |\n|---|---:|---:|");
+  printf(" first frame | rest | floor | whole / floor | whole / floor and uploads |\n|---|---:|---:|");
   for (int k = 0; k < kSceneCreationStageCount; k++) printf("---:|");
-  printf("---:|---:|---:|---:|\n");
+  printf("---:|---:|---:|---:|---:|\n");
   for (bool preview : {false, true}) {
     printf("| none%s | | %.0f |", preview ? ", preview" : "", empty.Of(preview));
     for (int k = 0; k < kSceneCreationStageCount + 2; k++) printf(" |");
-    printf(" %.0f | |\n", empty.Of(preview));
+    printf(" %.0f | | |\n", empty.Of(preview));
   }
   // The floor: the scene without pictures and the slowest single
   // picture's decode, which no number of processors makes shorter.
   auto floor_of = [&empty](const StartupRow &r) {
     return empty.Of(r.preview) + r.floors.slowest_decode;
   };
+  // The uploads too: one context takes them one after another, which at
+  // the largest textures outweighs the slowest decode.
+  auto with_uploads = [&floor_of](const StartupRow &r) { return floor_of(r) + r.floors.upload; };
   for (const StartupRow &r : rows) {
     printf("| %s | %.0f | %.0f |", r.label.c_str(), r.stages.side, r.whole.whole);
     double staged = 0;
@@ -35,19 +38,20 @@ void PrintStartupTables(const EmptyStartup &empty, const std::vector<StartupRow>
     staged += r.stages.first_frame;
     printf(r.stages.first_frame < 10 ? " %.1f |" : " %.0f |", r.stages.first_frame);
     const double floors = floor_of(r);
-    printf(" %.0f | %.0f | %.2f |\n", r.whole.whole - staged, floors, r.whole.whole / floors);
+    printf(" %.0f | %.0f | %.2f | %.2f |\n", r.whole.whole - staged, floors, r.whole.whole / floors,
+           r.whole.whole / with_uploads(r));
   }
 
   printf("\nFloors, each stage's unavoidable work done alone on the same pictures (ms); the "
          "floor is the scene without pictures and the slowest decode:\n\n");
   printf("| pictures | bare decodes, one after another | slowest decode | averaging stretch | "
-         "levels | upload | scene without pictures | floor |\n");
-  printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+         "levels | upload | scene without pictures | floor | floor and uploads |\n");
+  printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const StartupRow &r : rows) {
     const FloorTimes &f = r.floors;
-    printf("| %s | %.0f | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f |\n", r.label.c_str(),
+    printf("| %s | %.0f | %.0f | %.0f | %.1f | %.0f | %.0f | %.0f | %.0f |\n", r.label.c_str(),
            f.bare_decode, f.slowest_decode, f.stretch, f.levels, f.upload, empty.Of(r.preview),
-           floor_of(r));
+           floor_of(r), with_uploads(r));
   }
 
   printf("\nPeak private memory during start-up (MiB above the process before it):\n\n");
@@ -109,6 +113,22 @@ void PrintQualityTable(const std::vector<QualityRow> &rows, int width, int heigh
              q.mean_error_256, q.changed, q.reference_changed, q.flickered, q.frame_ms,
              q.frame_cpu);
     }
+  fflush(stdout);
+}
+
+void PrintDifferenceTable(const std::vector<DifferenceRow> &rows, int width, int height) {
+  printf("\nThe frames of a saver whose pictures are stored reduced against those of today's "
+         "full-size saver of the same six photographs, circling with two copies at %d x %d, the "
+         "same frames from the same angles (PSNR in dB and mean error per channel over the "
+         "object's pixels):\n\n",
+         width, height);
+  printf("| photographs | distance | texture, full size | texture, reduced | PSNR | mean error |\n");
+  printf("|---|---|---:|---:|---:|---:|\n");
+  for (const DifferenceRow &r : rows) {
+    const FrameDifference &d = r.difference;
+    printf("| 6 x %s | %s | %.0f | %.0f | %.1f | %.2f |\n", r.photographs, r.distance,
+           d.side_before, d.side_after, d.psnr, d.mean_error);
+  }
   fflush(stdout);
 }
 

@@ -59,4 +59,12 @@ struct QualityRow {
 };
 void PrintQualityTable(const std::vector<QualityRow> &rows, int width, int height);
 
+// One size of photograph at one distance: the reduced saver's frames
+// against the full-size saver's.
+struct DifferenceRow {
+  const char *photographs, *distance;
+  FrameDifference difference;
+};
+void PrintDifferenceTable(const std::vector<DifferenceRow> &rows, int width, int height);
+
 }  // namespace bench

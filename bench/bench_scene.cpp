@@ -4,21 +4,26 @@
 // start-up, and its cost per frame; with --before, the start-up and memory
 // of an earlier build taking turns with this one on the same content.
 //
-//   bench_scene [--runs N] [--part all|startup|frames|screens|quality] [--before PROBE] [--smoke]
-//               PHOTO_FOLDER TEMP_FOLDER
+//   bench_scene [--runs N] [--part all|startup|frames|screens|quality|difference] [--before PROBE]
+//               [--smoke] PHOTO_FOLDER TEMP_FOLDER
 //
 // --smoke measures only the cases of the smallest photographs, each frame
 // case for its first ten frames: it shows that every part still works.
 //
 // PHOTO_FOLDER holds photo-<size>-<1..6>.jpg for the sizes 05mp, 2mp, 12mp,
-// 24mp and 48mp (scripts/bench makes them); TEMP_FOLDER becomes the
+// 24mp and 48mp, and the content files makesaver made of six of them,
+// made-<size>-<what>.dat, each reduced and at full size (-full), circling
+// with two copies near and far (scripts/bench makes them all); TEMP_FOLDER
+// becomes the
 // temporary folder (the scene writes nothing there). The whole
 // start-up and the memory are measured by bench_probe (beside this
 // program; PROBE is an earlier build's), each run a fresh process, as a
 // saver starts in one: the first rendering context of a process also loads
 // the OpenGL driver. The content file is written beside each program under
-// its name, where its scene window finds it. The tables are printed as
-// Markdown (bench_report.cpp); the floors are measured by bench_floors.cpp.
+// its name, where its scene window finds it. The processes are run by
+// bench_runner.cpp; the tables are printed as Markdown (bench_report.cpp,
+// the screens part's bench_screens_report.cpp); the floors are measured by
+// bench_floors.cpp.
 #include <windows.h>
 #include <GL/gl.h>
 
@@ -34,6 +39,8 @@
 #include "bench_quality.h"
 #include "bench_report.h"
 #include "bench_results.h"
+#include "bench_runner.h"
+#include "bench_screens_report.h"
 #include "saver_data.h"
 #include "saver_identity.h"
 #include "saver_writer.h"
@@ -45,27 +52,11 @@ namespace {
 
 using namespace bench;
 
-constexpr size_t kMaxFields = 1024;  // in one result file
 constexpr char kTimedSceneClass[] = "BenchSceneWnd";
-
-std::string ProgramPath() {
-  char self[MAX_PATH];
-  GetModuleFileNameA(nullptr, self, sizeof self);
-  return self;
-}
 
 std::string DataPath() {
   char path[kPathBuffer];
   return BuildSaverDataPath(GetModuleHandleA(nullptr), path) ? path : "";
-}
-
-// The probe beside this program, and the content file beside a probe.
-std::string ProbePath() {
-  std::string self = ProgramPath();
-  return self.substr(0, self.find_last_of('\\') + 1) + "bench_probe.exe";
-}
-std::string ProbeDataPath(const std::string &probe) {
-  return probe.substr(0, probe.size() - 4) + ".dat";
 }
 
 // A scene window whose creation runs the scene's own stages with a clock
@@ -119,6 +110,17 @@ int WriteContent(const std::string &folder, const std::string &size, int count,
   return 1;
 }
 
+// A content file makesaver made of six photographs of the size given
+// (made-<size>-<what>.dat in the photograph folder, scripts/bench makes
+// them), copied as it is; returns 0 when it cannot be read or written.
+int CopyMadeContent(const std::string &folder, const std::string &size, const std::string &what) {
+  std::string bytes;
+  if (!writer::ReadFileBytes(folder + "\\made-" + size + "-" + what + ".dat", &bytes)) return 0;
+  for (const std::string &path : content_paths)
+    if (!writer::WriteFileBytes(path, bytes)) return 0;
+  return 1;
+}
+
 content::SceneSettings StillSettings(int8_t count) {
   content::SceneSettings s = {};
   s.PictureCount = count;
@@ -156,8 +158,8 @@ FramePlan PlanFrames(bool smoke) {
 // The stages of the creation as the scene window runs them, then the
 // first frame. Fields (ms): one per stage of kSceneCreationStages, then
 // the first frame; then the texture side of slot 0 (StageTimes).
-int ChildStages(const char *result, bool preview) {
-  Host host = OpenHost(preview);
+int ChildStages(const char *result, bool preview, SIZE full_size) {
+  Host host = OpenHost(preview, full_size);
   HWND scene = OpenChild(host, kTimedSceneClass);
   if (!scene || (int)stage_ends.size() != kSceneCreationStageCount + 1) return 1;
   std::vector<double> fields;
@@ -236,45 +238,6 @@ int ChildFrames(const char *result, const std::string &photos, bool smoke) {
 // ---------------------------------------------------------------------
 // The parent: runs the children and the probes and prints the tables.
 
-// Runs program with arguments and a result file, and reads its fields.
-std::vector<double> RunProgram(const std::string &program, const std::string &args) {
-  char folder[kPathBuffer];
-  GetTempPathA(sizeof folder, folder);
-  const std::string result = std::string(folder) + "bench-result.txt";
-  DeleteFileA(result.c_str());
-  std::string command = "\"" + program + "\" " + args + " \"" + result + "\"";
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  std::vector<double> fields;
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi))
-    return fields;
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  FILE *f = fopen(result.c_str(), "r");
-  if (!f) return fields;
-  double v;
-  while (fields.size() < kMaxFields && fscanf(f, "%lf", &v) == 1) fields.push_back(v);
-  fclose(f);
-  DeleteFileA(result.c_str());
-  return fields;
-}
-
-std::vector<double> RunChild(const std::string &mode, bool preview,
-                             const std::vector<std::string> &more = {}) {
-  std::string args = "--child " + mode + (preview ? " preview" : " full");
-  for (const std::string &arg : more) args += " \"" + arg + "\"";
-  return RunProgram(ProgramPath(), args);
-}
-
-std::vector<double> RunProbe(const std::string &probe, const char *what, bool preview,
-                             const std::string &monitors = "") {
-  return RunProgram(probe, std::string(what) + (preview ? " preview" : " full") +
-                               (monitors.empty() ? "" : " " + monitors));
-}
-
 // The OpenGL implementation's renderer and version, from a context of a
 // window of its own.
 std::string Renderer() {
@@ -286,19 +249,54 @@ std::string Renderer() {
   return text;
 }
 
-// The start-ups measured: photographs of one size, how many, and where.
+// The start-ups measured: photographs of one size, how many, and where;
+// the far rows of the photographs as they are at the distance of the
+// scene's default settings, the near rows of six photographs as makesaver
+// stores them (reduced to the largest texture side, or at full size as it
+// stored them before), circling with two copies at the nearest distance
+// on one monitor, where the textures are 2048.
 struct StartupCase {
   const char *size, *label;
   int count;
   bool preview;
+  const char *made;     // the made content file (CopyMadeContent); none: the photographs
+  const char *monitor;  // "WxH"; none: the screen
 };
 constexpr StartupCase kStartupCases[] = {
-    {"2mp", "2 MP", 1, false},   {"2mp", "2 MP", 6, false},   {"12mp", "12 MP", 1, false},
-    {"12mp", "12 MP", 6, false}, {"24mp", "24 MP", 1, false}, {"24mp", "24 MP", 6, false},
-    {"48mp", "48 MP", 6, false}, {"24mp", "24 MP", 6, true}};
+    {"2mp", "2 MP", 1, false, nullptr, nullptr},
+    {"2mp", "2 MP", 6, false, nullptr, nullptr},
+    {"12mp", "12 MP", 1, false, nullptr, nullptr},
+    {"12mp", "12 MP", 6, false, nullptr, nullptr},
+    {"24mp", "24 MP", 1, false, nullptr, nullptr},
+    {"24mp", "24 MP", 6, false, nullptr, nullptr},
+    {"48mp", "48 MP", 6, false, nullptr, nullptr},
+    {"24mp", "24 MP", 6, true, nullptr, nullptr},
+    {"2mp", "2 MP", 6, false, "circling-near", "1920x1080"},
+    {"12mp", "12 MP", 6, false, "circling-near-full", "1920x1080"},
+    {"12mp", "12 MP", 6, false, "circling-near", "1920x1080"},
+    {"12mp", "12 MP", 6, false, "circling-near-full", "3840x2160"},
+    {"12mp", "12 MP", 6, false, "circling-near", "3840x2160"},
+    {"48mp", "48 MP", 6, false, "circling-near-full", "1920x1080"},
+    {"48mp", "48 MP", 6, false, "circling-near", "1920x1080"},
+    {"48mp", "48 MP", 6, false, "circling-near-full", "3840x2160"},
+    {"48mp", "48 MP", 6, false, "circling-near", "3840x2160"}};
 
 std::string Label(const StartupCase &c) {
-  return std::to_string(c.count) + " x " + c.label + (c.preview ? ", preview" : "");
+  std::string label = std::to_string(c.count) + " x " + c.label + (c.preview ? ", preview" : "");
+  if (c.made) {
+    label += std::string(", circling near") + (strstr(c.made, "full") ? ", full size" : ", reduced");
+    std::string monitor = c.monitor;
+    monitor.replace(monitor.find('x'), 1, " x ");
+    label += ", " + monitor;
+  }
+  return label;
+}
+
+// A case's monitor as a size; the screen's (0 x 0) without one.
+SIZE MonitorSize(const char *monitor) {
+  SIZE size = {0, 0};
+  if (monitor) sscanf(monitor, "%ldx%ld", &size.cx, &size.cy);
+  return size;
 }
 
 // Measures every start-up case (runs of each, the builds taking turns)
@@ -327,28 +325,34 @@ int Startup(int runs, const std::string &photos, const std::string &before, bool
 
   std::vector<StartupRow> rows;
   for (const StartupCase &c : kStartupCases) {
+    // The smoke run: the smallest photographs, far and near.
     if (smoke && strcmp(c.size, kStartupCases[0].size) != 0) continue;
-    if (!WriteContent(photos, c.size, c.count, StillSettings((int8_t)c.count))) {
+    const int written = c.made ? CopyMadeContent(photos, c.size, c.made)
+                               : WriteContent(photos, c.size, c.count, StillSettings((int8_t)c.count));
+    if (!written) {
       fprintf(stderr, "bench_scene: cannot read the photographs in %s\n", photos.c_str());
       return 1;
     }
+    const std::string monitor = c.monitor ? c.monitor : "";
+    const std::vector<std::string> sized = c.monitor ? std::vector<std::string>{c.monitor}
+                                                     : std::vector<std::string>{};
     // The two builds take turns run by run, so load on the machine meets
     // both alike.
     std::vector<std::vector<double>> whole, stages, floors, whole_before;
     for (int r = 0; r < runs; r++) {
-      whole.push_back(RunProbe(probe, "startup", c.preview));
-      if (!before.empty()) whole_before.push_back(RunProbe(before, "startup", c.preview));
-      stages.push_back(RunChild("stages", c.preview));
-      floors.push_back(RunChild("floors", c.preview));
+      whole.push_back(RunProbe(probe, "startup", c.preview, monitor));
+      if (!before.empty()) whole_before.push_back(RunProbe(before, "startup", c.preview, monitor));
+      stages.push_back(RunChild("stages", c.preview, sized));
+      floors.push_back(RunChild("floors", c.preview, sized));
     }
     StartupRow row;
     row.label = Label(c);
     row.preview = c.preview;
     const std::vector<StartupMemory> memory =
-        FromFields<StartupMemory>(RunProbe(probe, "memory", c.preview));
+        FromFields<StartupMemory>(RunProbe(probe, "memory", c.preview, monitor));
     std::vector<StartupMemory> memory_before;
     if (!before.empty())
-      memory_before = FromFields<StartupMemory>(RunProbe(before, "memory", c.preview));
+      memory_before = FromFields<StartupMemory>(RunProbe(before, "memory", c.preview, monitor));
     bool ok = MedianResult(whole, &row.whole) && ReadStageTimes(Medians(stages), &row.stages) &&
               MedianResult(floors, &row.floors) && !memory.empty();
     if (ok) row.memory = memory[0];
@@ -421,6 +425,35 @@ int Quality(const std::string &photos, bool smoke) {
   return 0;
 }
 
+// The frames of savers made of the pictures reduced against those of
+// today's full-size savers of the same photographs, circling with two
+// copies near and far on a monitor of 3840 x 2160 (the smoke run: 2 MP
+// photographs, none reduced, on 640 x 360), each case a child of its own.
+int Difference(const std::string &photos, bool smoke) {
+  struct Size {
+    const char *tag, *label;
+  };
+  constexpr Size kSmokeSizes[] = {{"2mp", "2 MP"}}, kSizes[] = {{"12mp", "12 MP"}, {"48mp", "48 MP"}};
+  const std::vector<Size> sizes = smoke ? std::vector<Size>(std::begin(kSmokeSizes), std::end(kSmokeSizes))
+                                        : std::vector<Size>(std::begin(kSizes), std::end(kSizes));
+  const char *monitor = smoke ? "640x360" : "3840x2160";
+  std::vector<DifferenceRow> rows;
+  for (const Size &size : sizes)
+    for (const char *distance : {"near", "far"}) {
+      const std::string made = photos + "\\made-" + size.tag + "-circling-" + distance;
+      const std::vector<FrameDifference> d = FromFields<FrameDifference>(
+          RunChild("difference", false, {made + "-full.dat", made + ".dat", monitor}));
+      if (d.empty()) {
+        fprintf(stderr, "bench_scene: the frames of %s %s failed\n", size.label, distance);
+        return 1;
+      }
+      rows.push_back({size.label, distance, d[0]});
+    }
+  const SIZE screen = MonitorSize(monitor);
+  PrintDifferenceTable(rows, (int)screen.cx, (int)screen.cy);
+  return 0;
+}
+
 int Parent(int runs, const std::string &photos, const std::string &part,
            const std::string &before, bool smoke) {
   SYSTEM_INFO system;
@@ -438,6 +471,7 @@ int Parent(int runs, const std::string &photos, const std::string &part,
   if (runs_part("frames") && Frames(photos, smoke) != 0) return 1;
   if (runs_part("screens") && Screens(runs, photos, before, smoke) != 0) return 1;
   if (runs_part("quality") && Quality(photos, smoke) != 0) return 1;
+  if (runs_part("difference") && Difference(photos, smoke) != 0) return 1;
   for (const std::string &path : content_paths) DeleteFileA(path.c_str());
   return 0;
 }
@@ -483,51 +517,33 @@ int Screens(int runs, const std::string &photos, const std::string &before, bool
   }
   const std::string probe = ProbePath();
   RunProbe(probe, "startup", false);  // reads the platform's files from disk
-  printf("\nBy screen: six 12 MP photographs on a cube circling near with two copies; "
-         "start-up from the first scene window's creation to every scene's first frame, and "
-         "the frame cost of one timer tick drawing every scene (ms; wall / CPU of all "
-         "threads):\n\n");
-  printf("| screen | start-up, before | start-up | after / before | frame, before | frame |\n");
-  printf("|---|---:|---:|---:|---:|---:|\n");
-  StartupTime startups[4] = {};
-  TickCost ticks[4] = {};
+  std::vector<ScreenRow> rows;
+  size_t one = 0, two = 0;  // the rows of one and two monitors of 1920 x 1080, from 1
   for (size_t i = 0; i < 4; i++) {
     const Screen &screen = kScreens[i];
     if (smoke && i != 0 && i != kTwoFullHd) continue;
-    const bool with_before = !before.empty() && screen.single;
+    ScreenRow row = {screen.label, !before.empty() && screen.single, {}, {}, {}, {}};
     std::vector<std::vector<double>> after_runs, before_runs;
     for (int r = 0; r < runs; r++) {
       after_runs.push_back(RunProbe(probe, "startup", false, screen.monitors));
-      if (with_before) before_runs.push_back(RunProbe(before, "startup", false, screen.monitors));
+      if (row.with_before) before_runs.push_back(RunProbe(before, "startup", false, screen.monitors));
     }
-    StartupTime earlier = {};
-    TickCost tick_before = {};
-    bool ok = MedianResult(after_runs, &startups[i]) &&
-              MedianResult({RunProbe(probe, "frames", false, screen.monitors)}, &ticks[i]);
-    if (ok && with_before)
-      ok = MedianResult(before_runs, &earlier) &&
-           MedianResult({RunProbe(before, "frames", false, screen.monitors)}, &tick_before);
+    bool ok = MedianResult(after_runs, &row.startup) &&
+              MedianResult({RunProbe(probe, "frames", false, screen.monitors)}, &row.tick);
+    if (ok && row.with_before)
+      ok = MedianResult(before_runs, &row.startup_before) &&
+           MedianResult({RunProbe(before, "frames", false, screen.monitors)}, &row.tick_before);
     if (!ok) {
       fprintf(stderr, "bench_scene: the scene on %s failed\n", screen.label);
       return 1;
     }
-    if (with_before)
-      printf("| %s | %.0f | %.0f | %.2f | %.1f / %.1f | %.1f / %.1f |\n", screen.label,
-             earlier.whole, startups[i].whole, startups[i].whole / earlier.whole,
-             tick_before.wall, tick_before.cpu, ticks[i].wall, ticks[i].cpu);
-    else
-      printf("| %s | | %.0f | | | %.1f / %.1f |\n", screen.label, startups[i].whole,
-             ticks[i].wall, ticks[i].cpu);
-    fflush(stdout);
+    rows.push_back(row);
+    if (i == kOneFullHd) one = rows.size();
+    if (i == kTwoFullHd) two = rows.size();
   }
-  if (!smoke)
-    printf("\nTwo monitors of 1920 x 1080 against one: start-up %.2f times, frame %.2f times.\n",
-           startups[kTwoFullHd].whole / startups[kOneFullHd].whole,
-           ticks[kTwoFullHd].wall / ticks[kOneFullHd].wall);
+  PrintScreenTable(rows, one && two ? &rows[two - 1] : nullptr, one && two ? &rows[one - 1] : nullptr);
 
-  printf("\nPeak private memory of six photographs of each size circling near with two copies "
-         "(MiB, the whole process):\n\n| photographs | screen | peak, before | peak | after "
-         "start-up |\n|---|---|---:|---:|---:|\n");
+  std::vector<ScreenMemoryRow> memory_rows;
   for (const MemorySize &size : kMemorySizes) {
     if (smoke != (strcmp(size.tag, "2mp") == 0)) continue;
     if (!WriteContent(photos, size.tag, 6, s)) {
@@ -535,23 +551,18 @@ int Screens(int runs, const std::string &photos, const std::string &before, bool
       return 1;
     }
     for (const Screen &screen : kMemoryScreens) {
-      const bool with_before = !before.empty() && screen.single;
-      StartupMemory m = {}, mb = {};
-      bool ok = MedianResult({RunProbe(probe, "memory", false, screen.monitors)}, &m);
-      if (ok && with_before)
-        ok = MedianResult({RunProbe(before, "memory", false, screen.monitors)}, &mb);
+      ScreenMemoryRow row = {size.label, screen.label, !before.empty() && screen.single, {}, {}};
+      bool ok = MedianResult({RunProbe(probe, "memory", false, screen.monitors)}, &row.memory);
+      if (ok && row.with_before)
+        ok = MedianResult({RunProbe(before, "memory", false, screen.monitors)}, &row.memory_before);
       if (!ok) {
         fprintf(stderr, "bench_scene: the memory of %s on %s failed\n", size.label, screen.label);
         return 1;
       }
-      if (with_before)
-        printf("| %s | %s | %.0f | %.0f | %.0f |\n", size.label, screen.label, mb.peak, m.peak,
-               m.after);
-      else
-        printf("| %s | %s | | %.0f | %.0f |\n", size.label, screen.label, m.peak, m.after);
-      fflush(stdout);
+      memory_rows.push_back(row);
     }
   }
+  PrintScreenMemoryTable(memory_rows);
   return 0;
 }
 
@@ -564,8 +575,17 @@ int main(int argc, char **argv) {
     const std::string mode = argv[2];
     const bool preview = strcmp(argv[3], "preview") == 0;
     const char *result = argv[argc - 1];
-    if (mode == "stages") return ChildStages(result, preview);
-    if (mode == "floors") return MeasureFloors(DataPath(), preview, result);
+    // A monitor's size between the mode and the result file: "WxH".
+    const SIZE size = MonitorSize(argc == 6 ? argv[4] : nullptr);
+    if (mode == "stages") return ChildStages(result, preview, size);
+    if (mode == "floors") return MeasureFloors(DataPath(), preview, size, result);
+    if (mode == "difference" && argc == 8) {
+      std::string full, reduced;
+      if (!writer::ReadFileBytes(argv[4], &full) || !writer::ReadFileBytes(argv[5], &reduced)) return 1;
+      const SIZE screen = MonitorSize(argv[6]);
+      return MeasureFrameDifference(kTimedSceneClass, DataPath(), full, reduced, (int)screen.cx,
+                                    (int)screen.cy, result);
+    }
     if (mode == "quality")
       return MeasureQuality(kTimedSceneClass, DataPath(), GetSystemMetrics(SM_CXSCREEN),
                             GetSystemMetrics(SM_CYSCREEN), result);
@@ -588,9 +608,9 @@ int main(int argc, char **argv) {
   }
   if (argc - first != 2 ||
       (part != "all" && part != "startup" && part != "frames" && part != "screens" &&
-       part != "quality")) {
+       part != "quality" && part != "difference")) {
     fprintf(stderr,
-            "usage: %s [--runs N] [--part all|startup|frames|screens|quality] [--before PROBE] [--smoke] "
+            "usage: %s [--runs N] [--part all|startup|frames|screens|quality|difference] [--before PROBE] [--smoke] "
             "PHOTO_FOLDER TEMP_FOLDER\n",
             argv[0]);
     return 2;

@@ -8,6 +8,9 @@ orvell_jpeg_test_images(native_makesaver_tests)
 target_include_directories(native_makesaver_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/tools)
 add_dependencies(native_makesaver_tests makesaver)
 
+# The makers' side-by-side jobs (under Wine too, tests/tools).
+orvell_test(native_side_by_side_tests ../tools/side_by_side_test.cpp LIBS saver_maker)
+
 orvell_test(native_saver_info_tests ../tools/saver_info_test.cpp ../tools/colour_space_test.cpp
             ../pictures/picture_files.cpp LIBS saver_info saver_writer stored_photo)
 target_include_directories(native_saver_info_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/pictures)

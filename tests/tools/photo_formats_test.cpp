@@ -336,4 +336,40 @@ TEST(PhotoFormats, BrokenFilesAreRefusedByNameLeavingNothing) {
   }
 }
 
+// The pictures are stored side by side, yet a make refuses by the first
+// picture in order that cannot be stored, however soon a later one fails.
+TEST(PhotoFormats, AmongSeveralTheFirstRefusedInOrderIsNamed) {
+  struct Case {
+    std::vector<const char *> files;
+    size_t refused;     // the file the refusal names
+    const char *words;  // after its name; none: it cannot be read
+  };
+  const Case kCases[] = {
+      {{"heic-10bit.heic", "broken-cut.heic", "broken-not-a-photograph.webp"}, 1,
+       "cannot be read as an HEIC"},
+      {{"broken-damaged.png", "heic-plain.heic", "broken-cut.webp"}, 0, "cannot be read as a PNG"},
+      {{"png-rgb8.png", "heic-plain.heic", "no-such-photograph.png", "broken-cut.webp"}, 2, ""},
+      {{"broken-huge.png", "broken-cut.webp"}, 0, "is 30000 x 30000 pixels"},
+  };
+  Scratch dir("photo-formats-first-refused");
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.files[c.refused]);
+    std::vector<std::string> args = {"--out", dir / "first.dat"};
+    for (const char *file : c.files) {
+      args.push_back("--picture");
+      args.push_back(Fixture(file));
+    }
+    const maker_test::Result run = maker_test::RunMaker(args);
+    EXPECT_EQ(run.status, 1);
+    const std::string named = *c.words ? Fixture(c.files[c.refused]) + " " + c.words
+                                       : "cannot read " + Fixture(c.files[c.refused]);
+    EXPECT_NE(run.output.find(named), std::string::npos) << run.output;
+    for (size_t i = 0; i < c.files.size(); i++) {
+      if (i == c.refused) continue;
+      EXPECT_EQ(run.output.find(c.files[i]), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(maker_test::Exists(dir / "first.dat"));
+  }
+}
+
 }  // namespace

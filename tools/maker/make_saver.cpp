@@ -2,14 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 #include "code_page.h"
+#include "decoded_photo.h"
 #include "file_names.h"
 #include "maker_files.h"
 #include "saver_writer.h"
 #include "setup_payload.h"
+#include "side_by_side.h"
 
 namespace maker {
 namespace {
@@ -71,6 +75,33 @@ std::string LayOutSetup(const MakerRequest &r, const std::string &program_folder
   for (size_t i = 0; i < songs.size(); i++) files.push_back({FileRole::kSong, song_names[i], &songs[i]});
   files.push_back({FileRole::kUninstaller, kUninstallerName, &uninstaller});
   return setup::LayOutSetupProgram(stub, files, program);
+}
+
+// What storing a photograph takes at its peak, by pixel: measured at 8 to
+// 11 bytes for an 8-bit HEIC (decoded, converted, averaged down or
+// encoded at full size) and 6 for a JPEG; a 16-bit picture takes more.
+constexpr uint64_t kStoringBytesPerPixel = 16;
+
+// The share of the free address space the pictures stored side by side
+// may take together: the rest is left for the make's other buffers and
+// for the gaps between the large blocks a 32-bit program's space holds.
+constexpr uint64_t kStoringSpaceShare = 4, kStoringSpaceTaken = 3;
+
+// One picture of a make: handed its photograph's bytes and its square,
+// handing back its stored stream or why it cannot be stored.
+struct PictureJob {
+  std::string photo;
+  PictureSquare square;
+  std::string stream, refusal;
+  bool stored = false;
+};
+
+// What storing a photograph of these bytes is expected to take beyond
+// them; a header that does not say its size counts as the largest picture
+// the readers take, so that it is stored alone.
+uint64_t StoringBytes(const std::string &photo) {
+  const uint64_t pixels = PhotoPixelsOf(photo, PhotoKindOf(photo));
+  return (pixels ? pixels : kMaxDecodedPixels) * kStoringBytesPerPixel;
 }
 
 }  // namespace
@@ -155,20 +186,61 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
   writer::SaverContent &c = r.content;
   c.title = r.have_title ? r.title : SaverNameOf(r);
   c.pictures.clear();
-  for (size_t i = 0; i < r.picture_paths.size(); i++) {
+  // Every photograph is read first, then stored side by side; the first
+  // picture in order that cannot be, names the make's refusal.
+  const size_t total = r.picture_paths.size();
+  std::vector<PictureJob> jobs(total);
+  std::vector<size_t> to_store;
+  SideBySideWork work;
+  for (size_t i = 0; i < total; i++) {
     if (Cancelled(progress)) return kMakeCancelled;
-    const std::string &path = r.picture_paths[i];
+    PictureJob &job = jobs[i];
     // A picture taken from an existing saver is kept as it is stored there.
     if (i < r.stored_pictures.size() && !r.stored_pictures[i].empty()) {
-      c.pictures.push_back(r.stored_pictures[i]);
+      job.stream = r.stored_pictures[i];
+      job.stored = true;
+    } else if (!writer::ReadFileBytes(r.picture_paths[i], &job.photo)) {
+      // The pictures after it need not be stored.
+      job.refusal = "cannot read " + r.picture_paths[i];
+      break;
     } else {
-      std::string photo, stream, refusal;
-      if (!writer::ReadFileBytes(path, &photo)) return "cannot read " + path;
-      if (!StorePhoto(photo, StoringOf(r), SquareOf(r, i), &stream, &refusal))
-        return path + " " + refusal;
-      c.pictures.push_back(stream);
+      job.square = SquareOf(r, i);
+      to_store.push_back(i);
+      work.bytes.push_back(StoringBytes(job.photo));
     }
-    if (progress.picture_stored) progress.picture_stored(i + 1, r.picture_paths.size());
+  }
+  std::mutex told;
+  size_t done = 0;
+  const auto tell = [&told, &done, &progress, total] {
+    std::lock_guard<std::mutex> hold(told);
+    done++;
+    if (progress.picture_stored) progress.picture_stored(done, total);
+  };
+  for (const PictureJob &job : jobs)
+    if (job.stored) tell();
+  work.count = to_store.size();
+  work.workers = ProcessorCount();
+  work.budget = FreeAddressSpace() / kStoringSpaceShare * kStoringSpaceTaken;
+  // Jobs start in order, so once one is refused every job not yet started
+  // comes after it and need not run.
+  std::atomic<bool> refused(false);
+  work.run = [&jobs, &to_store, &progress, &r, &tell, &refused](size_t n) {
+    PictureJob &job = jobs[to_store[n]];
+    if (Cancelled(progress) || refused) return;
+    job.stored = StorePhoto(job.photo, StoringOf(r), job.square, &job.stream, &job.refusal);
+    std::string().swap(job.photo);
+    if (job.stored) {
+      tell();
+    } else {
+      job.refusal = r.picture_paths[to_store[n]] + " " + job.refusal;
+      refused = true;
+    }
+  };
+  RunSideBySide(work);
+  if (Cancelled(progress)) return kMakeCancelled;
+  for (PictureJob &job : jobs) {
+    if (!job.stored) return job.refusal;
+    c.pictures.push_back(std::move(job.stream));
   }
   c.settings.PictureCount = (int8_t)c.pictures.size();
   problem = writer::CheckSaverContent(c);
