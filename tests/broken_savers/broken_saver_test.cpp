@@ -100,7 +100,8 @@ void ExpectRunsAndEnds(const std::string &what, const std::string &bytes,
                         << (run.Running() ? "runs" : "ended with " + std::to_string(run.ExitCode()));
   HWND scene = harness::FindChild(w, kSceneClass);
   harness::Pump(hold);
-  ASSERT_TRUE(run.Running()) << "ended with " << run.ExitCode();
+  ASSERT_TRUE(run.Running()) << "ended with " << run.ExitCode() << "; its trace:\n"
+                             << harness::SaverTrace(run.pid());
   EXPECT_EQ(harness::FindChild(w, kSceneClass), scene) << "the same scene window throughout";
   EXPECT_EQ(OtherVisibleWindows(run.pid(), w), 0) << "no window of its own over the saver";
   DWORD_PTR answer = 0;

@@ -406,7 +406,7 @@ TEST(Soak, FocusComesAndGoesAndSongsPlay) {
     pump(kFocusAway);
     PostMessageA(prompt(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(wait([&] { return prompt() == nullptr; }, kStepTimeout));
-    ASSERT_TRUE(run.Running());
+    ASSERT_TRUE(run.Running()) << "the saver ended; its trace:\n" << harness::SaverTrace(run.pid());
   }
   const int scenes = (int)samples.size();
 

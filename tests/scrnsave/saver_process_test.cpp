@@ -213,7 +213,7 @@ TEST(FullScreenSaver, EndsOnInputButNotOnASmallMove) {
       EXPECT_TRUE(run.WaitForExit(kEndTimeout));
     } else {
       harness::Pump(1500);
-      EXPECT_TRUE(run.Running());
+      EXPECT_TRUE(run.Running()) << "the saver ended; its trace:\n" << harness::SaverTrace(run.pid());
       EXPECT_TRUE(IsWindow(w));
       harness::PressKey('Q');
       EXPECT_TRUE(run.WaitForExit(kEndTimeout));
@@ -232,7 +232,8 @@ TEST(FullScreenSaver, SecondStartEndsAtOnce) {
   ASSERT_TRUE(second.started());
   EXPECT_TRUE(second.WaitForExit(3000));
   EXPECT_EQ(second.ExitCode(), 0u);
-  EXPECT_TRUE(first.Running());
+  EXPECT_TRUE(first.Running()) << "the first saver ended; its trace:\n"
+                               << harness::SaverTrace(first.pid());
   EXPECT_EQ(FindWindowA(kSaverClass, nullptr), w) << "the first saver is the only one";
 
   harness::PressKey('Q');

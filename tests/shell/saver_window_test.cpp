@@ -156,7 +156,8 @@ TEST(SaverWindow, BannerNeverDrawsOverAWindowOnTop) {
     const int right = ScreenWidth() - width;
     EXPECT_EQ(LeftmostLight(harness::CaptureScreen(right, top, width, band)) >= 0, banner[0] != 0)
         << "the text enters at the band's right end";
-    EXPECT_TRUE(run.Running()) << "the patch did not take the activation";
+    EXPECT_TRUE(run.Running()) << "the patch did not take the activation; the saver's trace:\n"
+                               << harness::SaverTrace(run.pid());
     DestroyWindow(white);
     harness::PressKey('Q');
     EXPECT_TRUE(run.WaitForExit(kEndTimeout));
@@ -303,7 +304,8 @@ TEST(SaverFocus, SceneLeavesWithTheFocusAndReturnsASecondLater) {
   EXPECT_GE(delay, 800u);
   EXPECT_LE(delay, 2000u);
   EXPECT_NE(scene(), first_scene) << "a new scene window";
-  EXPECT_TRUE(run.Running()) << "a wrong password keeps the saver running";
+  EXPECT_TRUE(run.Running()) << "a wrong password keeps the saver running; its trace:\n"
+                             << harness::SaverTrace(run.pid());
 
   // The second prompt: the content cannot be opened when the focus
   // returns, so the new scene window refuses its creation.
