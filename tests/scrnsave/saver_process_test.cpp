@@ -240,6 +240,30 @@ TEST(FullScreenSaver, SecondStartEndsAtOnce) {
   EXPECT_TRUE(first.WaitForExit(kEndTimeout));
 }
 
+// Another program of the same desktop that crashes ends by itself and
+// leaves the saver running: nothing of the crash takes the foreground (as
+// the system's crash dialog would, ending every saver under it), and no
+// crashed process waits for an answer nobody gives.
+TEST(FullScreenSaver, RunsOnWhenAnotherProgramCrashes) {
+  SaverCopy saver(harness::SampleContent("Reef"));
+  ASSERT_TRUE(saver.ok());
+  SaverProcess run(saver.path(), "/s");
+  HWND w = harness::WaitForFullScreenSaver(run.pid(), kStartTimeout);
+  ASSERT_NE(w, nullptr);
+
+  SaverProcess crash(harness::TestHelper("saver_probe.exe"), "crash");
+  ASSERT_TRUE(crash.started());
+  // The crash's backtrace takes Wine's debugger a few seconds; a dialog
+  // waiting for an answer would hold the process for good.
+  EXPECT_TRUE(crash.WaitForExit(60000)) << "the crashed program waits for an answer";
+  EXPECT_NE(crash.ExitCode(), 0u);
+  EXPECT_TRUE(run.Running()) << "the saver ended; its trace:\n" << harness::SaverTrace(run.pid());
+  EXPECT_EQ(GetForegroundWindow(), w);
+
+  harness::PressKey('Q');
+  EXPECT_TRUE(run.WaitForExit(kEndTimeout));
+}
+
 // The password of Windows 95/98/Me: asked through the system's provider
 // before the saver closes, only there and only when one is set.
 TEST(SaverPassword, AskedOnlyOnWindows9xWhenSet) {
