@@ -57,7 +57,10 @@ void RegisterWindowClasses(WNDPROC scene_proc, const char *scene_class) {
 
 void Pump() {
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    DispatchMessageA(&msg);
+    if (msg.message == WM_TIMER) break;
+  }
 }
 
 Host OpenHost(bool preview, SIZE full_size) {

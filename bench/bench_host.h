@@ -28,7 +28,10 @@ double PrivateMiB();
 // the saver window registers the scene's class.
 void RegisterWindowClasses(WNDPROC scene_proc, const char *scene_class);
 
-// Dispatches every message waiting.
+// Dispatches the messages waiting, up to the first timer tick: the system
+// makes a WM_TIMER whenever the queue is otherwise empty and a period has
+// passed, so while a scene's frames take longer than its timer's period
+// (a large window on few processors) the queue would never run dry.
 void Pump();
 
 struct Host {

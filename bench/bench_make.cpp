@@ -90,7 +90,7 @@ int main(int argc, char **argv) {
     *stored = 0;
     for (const std::string &p : photos) {
       std::string stream, refusal;
-      if (!maker::StorePhoto(p, false, maker::PictureSquare(), &stream, &refusal)) {
+      if (!maker::StorePhoto(p, maker::StoringChoice(), maker::PictureSquare(), &stream, &refusal)) {
         fprintf(stderr, "bench_make: %s\n", refusal.c_str());
         exit(1);
       }
@@ -124,7 +124,9 @@ int main(int argc, char **argv) {
     maker::ReadHeic(p, false, &d, &refusal);
     maker::PictureSquare whole;  // the whole picture, to set against the decode
     whole.fit = maker::SquareFit::kStretch;
-    maker::StorePhoto(p, false, whole, &stream, &refusal);
+    maker::StoringChoice full;  // at its own size, as the decode is
+    full.full_size = true;
+    maker::StorePhoto(p, full, whole, &stream, &refusal);
     int w = 0, h = 0;
     const std::vector<uint8_t> rgb = DecodeJpegRgb(stream, &w, &h);
     if (w != d.width || h != d.height || d.bits != 8) continue;

@@ -88,7 +88,7 @@ bool OpenSceneWindows(Scenes *s) {
   void *group = nullptr;
 #ifdef BENCH_SCENE_GROUPS
   ResetSceneGroup(&s->group, s->count);
-  for (int i = 0; i < s->count; i++) s->group.SceneSizes[i] = s->sizes[i];
+  for (int i = 0; i < s->count; i++) s->group.Sizes[i] = s->sizes[i];
   group = &s->group;
 #endif
   int x = 0;

@@ -12,6 +12,7 @@
 #include "animation.h"
 #include "bench_floors.h"
 #include "bench_results.h"
+#include "dib_drawing.h"
 #include "packed_dib.h"
 #include "palette_entries.h"
 #include "saver_data.h"
@@ -35,7 +36,7 @@ using Frame = std::vector<uint8_t>;  // red, green, blue; rows bottom-up
 
 void MakeCurrent(HWND scene, HDC *dc) {
   *dc = GetDC(scene);
-  wglMakeCurrent(*dc, SceneStateOf(scene)->SceneContext);
+  wglMakeCurrent(*dc, SceneStateOf(scene)->Context);
 }
 void ReleaseCurrent(HWND scene, HDC dc) {
   wglMakeCurrent(nullptr, nullptr);

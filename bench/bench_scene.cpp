@@ -83,7 +83,7 @@ LRESULT CALLBACK TimedSceneProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 // Waits until the renderer has finished what the window's last frame asked.
 void FinishFrame(HWND window) {
   HDC dc = GetDC(window);
-  wglMakeCurrent(dc, SceneStateOf(window)->SceneContext);
+  wglMakeCurrent(dc, SceneStateOf(window)->Context);
   glFinish();
   wglMakeCurrent(nullptr, nullptr);
   ReleaseDC(window, dc);
@@ -205,7 +205,7 @@ int ChildFrames(const char *result, const std::string &photos, bool smoke) {
       if (!scene) return 1;
       UpdateWindow(scene);
       for (int8_t copies = 0; copies < kFrameCopies; copies++) {
-        SceneStateOf(scene)->SceneSettings.ExtraCopies = copies;
+        SceneStateOf(scene)->Settings.ExtraCopies = copies;
         auto frame = [scene] {
           SendMessageA(scene, WM_TIMER, 1, 0);
           UpdateWindow(scene);

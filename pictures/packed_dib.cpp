@@ -1,7 +1,5 @@
 #include "packed_dib.h"
 
-#include "dib_header.h"
-
 namespace {
 
 // The extraction writes every byte of its block, so it need not be zeroed.
@@ -16,15 +14,3 @@ PackedDib ExtractPackedDib(const char *data_path, int32_t offset, int32_t max_si
 }
 
 void FreePackedDib(PackedDib dib) { GlobalFree(dib); }
-
-void DrawPackedDib(HDC dc, int x, int y, int width, int height, PackedDib dib, int src_x,
-                   int src_y, int src_width, int src_height, DWORD rop) {
-  if (!dib) {
-    PatBlt(dc, x, y, width, height, rop);
-    return;
-  }
-  const BITMAPINFOHEADER *info = (const BITMAPINFOHEADER *)dib;
-  const BYTE *rows = (const BYTE *)dib + info->biSize + DibColorTableSize(info);
-  StretchDIBits(dc, x, y, width, height, src_x, src_y, src_width, src_height, rows,
-                (const BITMAPINFO *)dib, DIB_RGB_COLORS, rop);
-}

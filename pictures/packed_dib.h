@@ -1,7 +1,9 @@
 // Packed bitmaps: a picture in one global memory block holding the 40-byte
 // info header, the colour table and the pixel rows, and the small
-// operations on such a block. The saver makes them from its JPEG streams;
-// the tests also load BMP files into them (tests/support/dib_file_loader.h).
+// operations on such a block. The saver makes them from its JPEG streams
+// and averages them into texture images; the tests also load BMP files
+// into them (tests/support/dib_file_loader.h), and the benchmark draws them
+// through GDI (bench/dib_drawing.h).
 #pragma once
 
 #include <windows.h>
@@ -24,8 +26,3 @@ PackedDib ExtractPackedDib(const char *data_path, int32_t offset, int32_t max_si
 
 void FreePackedDib(PackedDib dib);
 
-// Stretches the source rectangle of the block into the destination
-// rectangle with the raster operation; with no block, fills the destination
-// with the raster operation alone.
-void DrawPackedDib(HDC dc, int x, int y, int width, int height, PackedDib dib, int src_x,
-                   int src_y, int src_width, int src_height, DWORD rop);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "area_average.h"
+
 // A square texture image with every smaller level, each half the side of
 // the one before, down to 1 x 1, in one block the image owns. Texels are
 // four bytes, blue, green, red and alpha 255; rows run from the bottom of
@@ -52,23 +54,10 @@ inline uint32_t *TextureLevel(const TextureImage &image, int level) {
 }
 constexpr int32_t TextureLevelSide(int32_t side, int level) { return side >> level; }
 
-// Rows of a picture of 24 bits a pixel (blue, green, red), as a bitmap
-// holds them: stride bytes from the start of one row to the next, the
-// first row the bottom of the picture unless top_down.
-struct PictureRows {
-  const uint8_t *first;
-  int32_t width, height;
-  size_t stride;
-  bool top_down;
-};
-
-// Writes level 0 of image: the whole picture stretched into the whole
-// square, each direction on its own, every texel the mean of the picture's
-// area it covers (source pixels weighted by how much of them it covers),
-// so that a picture made smaller keeps no detail finer than a texel. A
-// picture made larger in one direction repeats its pixels, blending at
-// their edges. Alpha is 255. Returns 1; 0 (nothing written) for a picture
-// or an image without pixels, or when the room to work in cannot be had.
+// Writes level 0 of image from a picture of blue, green, red: the whole
+// picture averaged into the whole square (AverageArea), alpha 255.
+// Returns 1; 0 (nothing written) for a picture or an image without
+// pixels, or when the room to work in cannot be had.
 int AverageIntoTexture(const PictureRows &picture, TextureImage *image);
 
 // Writes every level after level 0 of image from the one before it, each

@@ -8,7 +8,7 @@
 #include "scene_state.h"
 
 LRESULT AdvanceScene(HWND window, SceneState *state) {
-  const content::SceneSettings &steps = state->SceneSettings;
+  const content::SceneSettings &steps = state->Settings;
   state->SpinAngleX = scene::AdvanceAngle(state->SpinAngleX, steps.SpinStepX);
   state->SpinAngleY = scene::AdvanceAngle(state->SpinAngleY, steps.SpinStepY);
   state->SpinAngleZ = scene::AdvanceAngle(state->SpinAngleZ, steps.SpinStepZ);
@@ -19,7 +19,7 @@ LRESULT AdvanceScene(HWND window, SceneState *state) {
 
 LRESULT SetUpView(HWND window, const SceneState &state, int width, int height) {
   HDC dc = GetDC(window);
-  wglMakeCurrent(dc, state.SceneContext);
+  wglMakeCurrent(dc, state.Context);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   gluPerspective(scene::kFieldOfView, scene::ViewAspect(width, height), scene::kNearPlane,
@@ -64,11 +64,11 @@ static void DrawObject(const SceneState &state, const scene::ObjectPlacement &p,
 
 void DrawSceneObjects(const SceneState &state) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const double distance = scene::SceneDistance(state.SceneSettings.DistanceIndex);
-  const int count = scene::ObjectsDrawn(state.SceneSettings.ExtraCopies);
+  const double distance = scene::SceneDistance(state.Settings.DistanceIndex);
+  const int count = scene::ObjectsDrawn(state.Settings.ExtraCopies);
   for (int i = 0; i < count; ++i) {
     const scene::ObjectPlacement &p = scene::kObjectPlacements[i];
-    DrawObject(state, p, p.orbits_always || state.SceneSettings.MainOrbits != 0, distance);
+    DrawObject(state, p, p.orbits_always || state.Settings.MainOrbits != 0, distance);
   }
 }
 
@@ -76,15 +76,15 @@ LRESULT DrawScene(HWND window, const SceneState &state) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   HPALETTE previous = nullptr;
-  if (state.ScenePalette) {
-    previous = SelectPalette(dc, state.ScenePalette, FALSE);
+  if (state.Palette) {
+    previous = SelectPalette(dc, state.Palette, FALSE);
     RealizePalette(dc);
   }
-  wglMakeCurrent(dc, state.SceneContext);
+  wglMakeCurrent(dc, state.Context);
   DrawSceneObjects(state);
   glFlush();
   SwapBuffers(dc);
-  if (state.ScenePalette) SelectPalette(dc, previous, TRUE);
+  if (state.Palette) SelectPalette(dc, previous, TRUE);
   wglMakeCurrent(nullptr, nullptr);
   EndPaint(window, &ps);
   return 0;

@@ -1,15 +1,16 @@
 #include "opengl_driver.h"
 
 #include <windows.h>
+#include <process.h>
 
 namespace {
 
-// The one load of the process, while it runs or until it is awaited.
+// The one load of the process, from its start until it is awaited.
 HANDLE DriverLoad;
 
 // Describing a pixel format of the screen's device context loads the
 // driver just as choosing one for a window does.
-DWORD WINAPI LoadDriver(void *) {
+unsigned __stdcall LoadDriver(void *) {
   HDC screen = GetDC(nullptr);
   if (!screen) return 0;
   PIXELFORMATDESCRIPTOR pfd = {};
@@ -21,7 +22,7 @@ DWORD WINAPI LoadDriver(void *) {
 }  // namespace
 
 void StartOpenGLDriverLoad() {
-  if (!DriverLoad) DriverLoad = CreateThread(nullptr, 0, LoadDriver, nullptr, 0, nullptr);
+  if (!DriverLoad) DriverLoad = (HANDLE)_beginthreadex(nullptr, 0, LoadDriver, nullptr, 0, nullptr);
 }
 
 void AwaitOpenGLDriverLoad() {

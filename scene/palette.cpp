@@ -43,13 +43,13 @@ HPALETTE CreateScenePalette(HDC dc) {
 }
 
 LRESULT RealizeScenePalette(HWND window, const SceneState &state) {
-  if (!state.ScenePalette) return 0;
+  if (!state.Palette) return 0;
   HDC dc = GetDC(window);
-  HPALETTE previous = SelectPalette(dc, state.ScenePalette, FALSE);
+  HPALETTE previous = SelectPalette(dc, state.Palette, FALSE);
   const UINT changed = RealizePalette(dc);
   // Making the context current on the realised device context lets it pick
   // up the new colours.
-  wglMakeCurrent(dc, state.SceneContext);
+  wglMakeCurrent(dc, state.Context);
   wglMakeCurrent(nullptr, nullptr);
   SelectPalette(dc, previous, TRUE);
   ReleaseDC(window, dc);

@@ -27,12 +27,12 @@ namespace {
 constexpr UINT_PTR kSceneTimerId = 1;
 
 // Songs, when the saver runs full screen and "Sound" is on.
-void StartMusic(HWND hwnd, SceneState *scene, const std::string &title) {
-  if (!SceneRunsFullScreen(hwnd) || ReadSoundSetting(title.c_str()) == 0) return;
+void StartMusic(const SceneCreation *c) {
+  if (!SceneRunsFullScreen(c->window) || ReadSoundSetting(c->content.title.c_str()) == 0) return;
   char folder[kPathBuffer];
-  strcpy(folder, scene->SaverDataPath);
+  strcpy(folder, c->data_path);
   if (char *slash = strrchr(folder, '\\')) *slash = '\0';
-  FillSongList(hwnd, folder, &scene->SongDeviceId);
+  FillSongList(&c->scene->Songs, c->window, folder);
 }
 
 // The content file's settings, title and picture table.
@@ -41,11 +41,11 @@ int ReadContentStage(SceneCreation *c) {
   if (c->first) srand(GetTickCount());
   scene->TiltAngle = rand() % 360;
   HINSTANCE instance = InstanceOf(c->window);
-  if (!BuildSaverDataPath(instance, scene->SaverDataPath)) return 0;
-  c->file = OpenSaverDataFile(scene->SaverDataPath);
+  if (!BuildSaverDataPath(instance, c->data_path)) return 0;
+  c->file = OpenSaverDataFile(c->data_path);
   if (c->file == HFILE_ERROR) return 0;
   content::ReadSceneContent(ContentFileOf(&c->file), &c->content);
-  scene->SceneSettings = c->content.settings;
+  scene->Settings = c->content.settings;
   return 1;
 }
 
@@ -54,11 +54,11 @@ int ReadContentStage(SceneCreation *c) {
 // whose header cannot be read keeps side_bound; its decoding then fails.
 void ChooseSlotSides(SceneCreation *c) {
   std::array<int32_t, content::kPictureSlots> sides = {};
-  for (int i = 0; i < content::PictureSlotsUsed(c->scene->SceneSettings.PictureCount); i++) {
+  for (int i = 0; i < content::PictureSlotsUsed(c->scene->Settings.PictureCount); i++) {
     const uint32_t offset = c->content.jpeg_offsets[i];
     uint32_t width = 0, height = 0;
     if (!offset) continue;
-    sides[i] = ReadJpegSize(c->scene->SaverDataPath, (int32_t)offset, &width, &height)
+    sides[i] = ReadJpegSize(c->data_path, (int32_t)offset, &width, &height)
                    ? TextureSide((int32_t)(width > INT32_MAX ? INT32_MAX : width),
                                  (int32_t)(height > INT32_MAX ? INT32_MAX : height), c->side_bound)
                    : c->side_bound;
@@ -71,8 +71,8 @@ void ChooseSlotSides(SceneCreation *c) {
 void StartDecoding(SceneCreation *c) {
   c->decodes = true;
   ChooseSlotSides(c);
-  StartPictureDecoding(&c->decoding, c->scene->SaverDataPath, c->content.jpeg_offsets,
-                       content::PictureSlotsUsed(c->scene->SceneSettings.PictureCount),
+  StartPictureDecoding(&c->decoding, c->data_path, c->content.jpeg_offsets,
+                       content::PictureSlotsUsed(c->scene->Settings.PictureCount),
                        c->slot_sides, PictureDecodingBudget());
 }
 
@@ -83,12 +83,12 @@ void StartDecoding(SceneCreation *c) {
 // every monitor's scene gets the side its own size asks for; only the
 // first window decodes, the later ones share its texture objects.
 int StartPicturesStage(SceneCreation *c) {
-  const content::SceneSettings &settings = c->scene->SceneSettings;
+  const content::SceneSettings &settings = c->scene->Settings;
   RECT client;
   GetClientRect(c->window, &client);
   c->side_bound = TextureSideBound(settings, client.right, client.bottom);
-  for (int i = 0; c->group && i < c->group->SceneCount; i++) {
-    const SIZE &size = c->group->SceneSizes[i];
+  for (int i = 0; c->group && i < c->group->Count; i++) {
+    const SIZE &size = c->group->Sizes[i];
     const int32_t other = TextureSideBound(settings, size.cx, size.cy);
     if (other > c->side_bound) c->side_bound = other;
   }
@@ -98,7 +98,7 @@ int StartPicturesStage(SceneCreation *c) {
 
 // The songs play in the first window of a group alone.
 int StartSongStage(SceneCreation *c) {
-  if (!c->group || c->group->ScenesCreated == 0) StartMusic(c->window, c->scene, c->content.title);
+  if (!c->group || c->group->Created == 0) StartMusic(c);
   return 1;
 }
 
@@ -107,16 +107,14 @@ int StartSongStage(SceneCreation *c) {
 // texture can be made: the pictures stop decoding and every slot stays
 // empty.
 int LoadPicturesStage(SceneCreation *c) {
-  std::array<HGLOBAL, content::kPictureSlots> pictures = {};
-  if (c->decodes && c->max_side > 0) CollectDecodedPictures(&c->decoding, &pictures);
+  if (c->decodes && c->max_side > 0) CollectDecodedPictures(&c->decoding, &c->pictures);
   EndPictureDecoding(&c->decoding);
-  for (size_t i = 0; i < pictures.size(); i++) c->scene->PictureSlots[i].picture = pictures[i];
   _lclose(c->file);
   c->file = HFILE_ERROR;
   return 1;
 }
 
-// The pixel format, the palette and the SceneContext, left current; and
+// The pixel format, the palette and the scene's context, left current; and
 // the largest texture side. The driver's early load, where the program
 // began one, has ended first. Where the implementation's limit is below the
 // window's bound the pictures, decoded for the bound, still get the side the
@@ -128,18 +126,18 @@ int MakeContextStage(SceneCreation *c) {
   AwaitOpenGLDriverLoad();
   c->dc = GetDC(c->window);
   ChooseScenePixelFormat(c->dc);
-  scene->ScenePalette = CreateScenePalette(c->dc);
-  scene->SceneContext = wglCreateContext(c->dc);
-  if (!c->first && scene->SceneContext) {
-    scene->SharesTextures = wglShareLists(c->group->FirstContext, scene->SceneContext);
+  scene->Palette = CreateScenePalette(c->dc);
+  scene->Context = wglCreateContext(c->dc);
+  if (!c->first && scene->Context) {
+    scene->SharesTextures = wglShareLists(c->group->FirstContext, scene->Context);
     // Refused: this window makes textures of its own, from the pictures.
     if (!scene->SharesTextures) StartDecoding(c);
   }
-  if (scene->ScenePalette) {
-    SelectPalette(c->dc, scene->ScenePalette, FALSE);
+  if (scene->Palette) {
+    SelectPalette(c->dc, scene->Palette, FALSE);
     RealizePalette(c->dc);
   }
-  wglMakeCurrent(c->dc, scene->SceneContext);
+  wglMakeCurrent(c->dc, scene->Context);
   // Without a current context nothing is read and the limit stays 0.
   GLint limit = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
@@ -187,17 +185,16 @@ void ForEachSlot(SceneCreation *c, bool (*has_work)(const SceneCreation *c, int 
   for (int t = 0; t < started; t++) CloseHandle(threads[t]);
 }
 
-bool HasPicture(const SceneCreation *c, int slot) { return c->scene->PictureSlots[slot].picture; }
+bool HasPicture(const SceneCreation *c, int slot) { return c->pictures[slot] != nullptr; }
 bool HasImage(const SceneCreation *c, int slot) { return c->images[slot].side != 0; }
 
 // A picture averaged into its texture image (no GDI is involved, so any
 // thread may) and freed; a slot whose image cannot be made counts as empty
 // from here on.
 void StretchSlot(SceneCreation *c, int slot) {
-  PictureSlot &s = c->scene->PictureSlots[slot];
   const int32_t side = c->slot_sides[slot] < c->max_side ? c->slot_sides[slot] : c->max_side;
-  c->images[slot] = MakeTexture(side, &s.picture);
-  s.side = c->images[slot].side;
+  c->images[slot] = MakeTexture(side, &c->pictures[slot]);
+  c->scene->PictureSlots[slot].side = c->images[slot].side;
 }
 
 void LevelsOfSlot(SceneCreation *c, int slot) { BuildTextureLevels(&c->images[slot]); }
@@ -223,7 +220,7 @@ int UploadStage(SceneCreation *c) {
   SceneGroup *group = c->group;
   glEnable(GL_TEXTURE_2D);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const int used = content::PictureSlotsUsed(scene->SceneSettings.PictureCount);
+  const int used = content::PictureSlotsUsed(scene->Settings.PictureCount);
   for (int i = 0; i < used; i++) {
     PictureSlot &slot = scene->PictureSlots[i];
     if (!c->decodes) {  // shares them, or has no context to make any
@@ -247,14 +244,14 @@ int UploadStage(SceneCreation *c) {
 // each context's own.
 int ListStage(SceneCreation *c) {
   if (!c->scene->SharesTextures)
-    BuildObjectList(c->scene->SceneSettings.PictureCount, c->scene->PictureSlots);
+    BuildObjectList(c->scene->Settings.PictureCount, c->scene->PictureSlots);
   SetSceneTextureState();
   return 1;
 }
 
 int TimerStage(SceneCreation *c) {
-  const UINT tick = (UINT)scene::TickPeriodMs(c->scene->SceneSettings.SlowTimer);
-  c->scene->SceneTimer = SetTimer(c->window, kSceneTimerId, tick, nullptr);
+  const UINT tick = (UINT)scene::TickPeriodMs(c->scene->Settings.SlowTimer);
+  c->scene->Timer = SetTimer(c->window, kSceneTimerId, tick, nullptr);
   return 1;
 }
 
@@ -288,14 +285,16 @@ LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group, SceneStag
     if (!IsWindow(window)) going = 0;
   }
   EndPictureDecoding(&creation.decoding);
+  for (PackedDib &picture : creation.pictures)
+    if (picture) FreePackedDib(picture);
   if (creation.file != HFILE_ERROR) _lclose(creation.file);
   if (creation.dc) {
     wglMakeCurrent(nullptr, nullptr);
     ReleaseDC(window, creation.dc);
   }
   if (group) {
-    if (creation.first && going && scene->SceneContext) group->FirstContext = scene->SceneContext;
-    group->ScenesCreated++;
+    if (creation.first && going && scene->Context) group->FirstContext = scene->Context;
+    group->Created++;
   }
   return going ? 0 : -1;
 }

@@ -7,12 +7,17 @@
 
 #include <array>
 
+#include "packed_dib.h"
 #include "picture_decoding.h"
 #include "saver_data.h"
+#include "saver_identity.h"
 #include "scene_state.h"
 #include "texture_image.h"
 
-// What a creation holds between its stages.
+// What a creation holds between its stages. The decoded pictures and the
+// texture images made of them are the creation's alone: each stage that
+// turns one into the next frees what it took, and whatever is left when
+// the creation ends, however it ends, goes with it.
 struct SceneCreation {
   HWND window;
   SceneState *scene;  // the window's own state
@@ -23,9 +28,10 @@ struct SceneCreation {
   // The window decodes the pictures: it is first, or a later window of its
   // group whose context cannot share the first one's objects.
   bool decodes;
-  HFILE file;  // the content file, open until the pictures are loaded
+  char data_path[kPathBuffer];  // the content file the scene is read from
+  HFILE file;                   // the content file, open until the pictures are loaded
   content::SceneContent content;
-  HDC dc;  // a device context of the window, the SceneContext current on it
+  HDC dc;  // a device context of the window, the scene's context current on it
   // The largest side this window's faces can use (TextureSideBound; in a
   // group, the largest any of its windows can use), which the pictures are
   // decoded for before the context exists.
@@ -37,8 +43,10 @@ struct SceneCreation {
   // implementation's limit and side_bound; 0 when no texture can be made.
   int32_t max_side;
   PictureDecoding decoding;  // the pictures on their way, until collected
-  // Each slot's texture image from the stretch until it is uploaded;
-  // whatever is left goes with the creation.
+  // Each slot's decoded picture from its collection until the stretch has
+  // made it into a texture image; none for a slot without one.
+  std::array<PackedDib, content::kPictureSlots> pictures;
+  // Each slot's texture image from the stretch until it is uploaded.
   std::array<TextureImage, content::kPictureSlots> images;
 };
 
@@ -61,10 +69,11 @@ using SceneStageObserver = void (*)(int stage, SceneCreation *creation, void *co
 // WM_CREATE: starts the scene's state *scene afresh and runs every stage;
 // whatever stage ends the creation, and when the window is destroyed during
 // it, the pictures still decoding are stopped and their workers have ended,
-// the content file and the device context are released and no rendering
-// context is left current. group is the set the window is created in (the
-// saver window's lpCreateParams), or none for a window alone; the window
-// counts as created in it either way. Returns 0, or -1 to refuse the window
+// the pictures and texture images left are freed, the content file and the
+// device context are released and no rendering context is left current.
+// group is the set the window is created in (the saver window's
+// lpCreateParams), or none for a window alone; the window counts as
+// created in it either way. Returns 0, or -1 to refuse the window
 // (also when it was destroyed meanwhile, and with it *scene).
 LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group,
                     SceneStageObserver observer = nullptr, void *context = nullptr);

@@ -6,5 +6,5 @@ SceneState *SceneStateOf(HWND window) {
 
 void ResetSceneGroup(SceneGroup *group, int count) {
   *group = SceneGroup{};
-  group->SceneCount = count < kMostScenes ? count : kMostScenes;
+  group->Count = count < kMostScenes ? count : kMostScenes;
 }

@@ -6,40 +6,38 @@
 #pragma once
 
 #include <windows.h>
-#include <mmsystem.h>
 
 #include <array>
 #include <cstdint>
 
+#include "playlist.h"
 #include "saver_data.h"
-#include "saver_identity.h"
 
-// One picture of the scene, from the loaded picture to its texture object.
-// Its texture image lives in the creation alone (SceneCreation), from the
-// stretch until the upload.
+// One picture of the running scene: its texture object and side. Its
+// decoded picture and texture image live in the creation alone
+// (SceneCreation), which frees whatever of them is left.
 struct PictureSlot {
-  HGLOBAL picture;   // the PackedDib until it has become a texture image, or none
   int32_t side;      // side of the square texture in pixels; 0: no texture
   uint32_t texture;  // the texture object holding the image once uploaded; 0: none
 };
 
+// What a running scene uses; the songs' list and device are its own too.
 struct SceneState {
-  content::SceneSettings SceneSettings;  // as read at creation
+  content::SceneSettings Settings;  // as read at creation
   std::array<PictureSlot, content::kPictureSlots> PictureSlots;
   uint32_t SpinAngleX;  // whole degrees, 0..359
   uint32_t SpinAngleY;
   uint32_t SpinAngleZ;
   uint32_t OrbitAngle;
   int32_t TiltAngle;  // 0..359, chosen once per scene window
-  HGLRC SceneContext;
-  HPALETTE ScenePalette;     // none on displays that need no palette
-  UINT_PTR SceneTimer;       // 0: no timer
-  MCIDEVICEID SongDeviceId;  // 0: no song plays
+  HGLRC Context;
+  HPALETTE Palette;  // none on displays that need no palette
+  UINT_PTR Timer;    // 0: no timer
+  SongListState Songs;  // no list and no device where the scene plays no songs
   // The texture objects and the object list are the SceneGroup's first
   // context's, shared with this one: this scene neither made nor deletes
   // them, and its slots' texture names are that context's.
   BOOL SharesTextures;
-  char SaverDataPath[kPathBuffer];  // the content file the scene was read from
 };
 
 // The most scene windows a saver window makes: one per monitor up to this
@@ -56,11 +54,10 @@ constexpr int kMostScenes = 16;
 // later scenes are made. The saver window owns the group and starts it
 // afresh before each set.
 struct SceneGroup {
-  int SceneCount;                            // windows the set will have, at most kMostScenes
-  std::array<SIZE, kMostScenes> SceneSizes;  // their client sizes, in creation order
-  int ScenesCreated;                         // windows of the set created so far, refused ones too
+  int Count;                            // windows the set will have, at most kMostScenes
+  std::array<SIZE, kMostScenes> Sizes;  // their client sizes, in creation order
+  int Created;                          // windows of the set created so far, refused ones too
   HGLRC FirstContext;  // the first scene's context, the one later scenes share; or none
-  int32_t MaxSide;     // the largest texture side any picture got; 0 before the first scene
   // The first scene's texture objects (0: none) and their sides, which the
   // later scenes that share take.
   std::array<uint32_t, content::kPictureSlots> Textures;

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "animation.h"
-#include "packed_dib.h"
 #include "palette.h"
 #include "playlist.h"
 #include "scene_creation.h"
@@ -23,16 +22,13 @@ LRESULT MakeSceneState(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT DestroyScene(HWND hwnd, SceneState *state) {
-  // The songs belong to the one scene window their list lies in.
-  if (GetSongList() && GetParent(GetSongList()) == hwnd) CloseSongList(&state->SongDeviceId);
-  if (state->SceneTimer) KillTimer(hwnd, state->SceneTimer);
+  CloseSongList(&state->Songs);
+  if (state->Timer) KillTimer(hwnd, state->Timer);
   wglMakeCurrent(nullptr, nullptr);
   // The context takes the object list and the texture objects with it;
   // shared ones stay while another context of the group holds them.
-  if (state->SceneContext) wglDeleteContext(state->SceneContext);
-  if (state->ScenePalette) DeleteObject(state->ScenePalette);
-  for (PictureSlot &slot : state->PictureSlots)
-    if (slot.picture) FreePackedDib(slot.picture);
+  if (state->Context) wglDeleteContext(state->Context);
+  if (state->Palette) DeleteObject(state->Palette);
   *state = {};
   return 0;
 }
@@ -66,7 +62,7 @@ LRESULT CALLBACK SceneWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if ((HWND)wp == hwnd) break;
       return RealizeScenePalette(hwnd, *state);
     case MM_MCINOTIFY:
-      if (wp == MCI_NOTIFY_SUCCESSFUL && GetSongList()) PlayNextSong(&state->SongDeviceId);
+      if (wp == MCI_NOTIFY_SUCCESSFUL) PlayNextSong(&state->Songs);
       return 0;
   }
   return DefWindowProcA(hwnd, msg, wp, lp);

@@ -1,6 +1,7 @@
 // The entry point of a screen saver: reads the command line and runs the
 // configuration dialog, the full-screen saver or the preview.
 #include "command_line.h"
+#include "opengl_driver.h"
 #include "saver_run.h"
 #include "scrnsave_api.h"
 
@@ -10,6 +11,16 @@ int RunConfiguration(HINSTANCE instance, HWND owner) {
   if (!RegisterDialogClasses(instance)) return 0;
   return (int)DialogBoxParamA(instance, MAKEINTRESOURCEA(kConfigureDialogId), owner,
                               ScreenSaverConfigureDialog, 0);
+}
+
+// A run that shows a scene: the OpenGL driver loads on a thread of its own
+// while the saver window and its scenes are made, and the program never
+// ends during the load.
+int RunScene(HINSTANCE instance, HWND parent) {
+  StartOpenGLDriverLoad();
+  const int result = RunSaverWindow(instance, parent);
+  AwaitOpenGLDriverLoad();
+  return result;
 }
 
 }  // namespace
@@ -28,9 +39,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     case SaverMode::ConfigureOwned:
       return RunConfiguration(instance, named ? window : GetForegroundWindow());
     case SaverMode::FullScreen:
-      return RunSaverWindow(instance, nullptr);
+      return RunScene(instance, nullptr);
     case SaverMode::Preview:
-      return named ? RunSaverWindow(instance, window) : 0;
+      return named ? RunScene(instance, window) : 0;
     case SaverMode::ChangePassword:
       return named ? RunChangePassword(window) : 0;
     case SaverMode::Unknown:

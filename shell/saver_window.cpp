@@ -9,10 +9,8 @@
 #include <string>
 
 #include "banner_ticker.h"
-#include "command_line.h"
 #include "exit_web_address.h"
 #include "exit_web_rule.h"
-#include "opengl_driver.h"
 #include "preview_rule.h"
 #include "saver_identity.h"
 #include "saver_security.h"
@@ -60,20 +58,6 @@ struct SaverWindowState {
 };
 SaverWindowState Saver;
 
-// The OpenGL driver starts loading as the program starts, before WinMain,
-// where the command line asks for a scene (full screen or a preview), so
-// that the load runs while the saver window and its scenes are made; the
-// configuration dialog and the password change load no driver. The
-// program never ends during the load: it waits for it on its way out.
-struct DriverLoadAtStart {
-  DriverLoadAtStart() {
-    const SaverMode mode = ParseSaverCommandLine(SaverArguments(GetCommandLineA())).mode;
-    if (mode == SaverMode::FullScreen || mode == SaverMode::Preview) StartOpenGLDriverLoad();
-  }
-  ~DriverLoadAtStart() { AwaitOpenGLDriverLoad(); }
-};
-const DriverLoadAtStart DriverLoad;
-
 void SetScreenSaverActive(BOOL active) {
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, active, nullptr, SPIF_SENDWININICHANGE);
 }
@@ -98,7 +82,7 @@ void CreateSceneWindows(HWND saver) {
   ResetSceneGroup(&Saver.Scenes, Saver.SceneCount);
   for (int i = 0; i < Saver.SceneCount; i++) {
     const RECT &r = Saver.SceneRects[i];
-    Saver.Scenes.SceneSizes[i] = {r.right - r.left, r.bottom - r.top};
+    Saver.Scenes.Sizes[i] = {r.right - r.left, r.bottom - r.top};
   }
   for (int i = 0; i < Saver.SceneCount; i++) {
     const RECT &r = Saver.SceneRects[i];

@@ -1,11 +1,12 @@
 // The authoring window's document without a window: the request it fills
 // against the one makesaver reads from the same choices, the numbers'
 // ranges, the files a drop sorts into, the faces by count, the title's
-// note and a saver read back with its songs.
+// note, a saver read back with its songs and a fill square moved by hand.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -421,10 +422,122 @@ TEST(AuthoringDocument, StoresEachPictureSquareAsChosenAndShowsTheSquare) {
                {4, -2, "fill at 32, 0"}, {30, 30, "fill at 32, 0"}, {0, 5, "fill at 16, 0"}};
   for (const auto &drag : drags) {
     SCOPED_TRACE(drag.text);
-    p.square = DraggedSquare(p, from, drag.dx, drag.dy, 16);
-    ShowSquare(&p, 16);
-    EXPECT_EQ(SquareText(p), drag.text);
+    AuthoringDocument d;
+    d.pictures.push_back(p);
+    MoveSquare(&d, 0, from, PicturePixels(p, drag.dx, 16), PicturePixels(p, drag.dy, 16), 16);
+    EXPECT_EQ(SquareText(d.pictures[0]), drag.text);
   }
+}
+
+// Moving a fill square by hand, as the drag and the keys both do: from
+// where it lies by a distance in picture pixels, kept within the picture
+// and on the block boundary nearest the place asked, where the makers cut
+// it; the list says where it went and the thumbnail follows.
+TEST(AuthoringDocument, MovesAFillSquareWithinThePictureOnItsBlocks) {
+  content::SceneSettings settings = maker::DefaultRequest().content.settings;
+  settings.PictureCount = 1;
+  const auto photo = [](int width, int height, bool full_chroma) {
+    fixture::JpegOptions o;
+    o.full_chroma = full_chroma;
+    return fixture::EncodeJpeg(width, height, [](int x, int y) {
+      return fixture::Rgb{(uint8_t)(x * 4), (uint8_t)(y * 4), 90};
+    }, o);
+  };
+  // Blocks of 8: a square of 32 with room for 28 pixels across (its last
+  // boundary at 24), centred at 16. Blocks of 16: room for 32, centred at
+  // 16. A tall picture moves down; one already square nowhere.
+  const TempFile wide(photo(60, 32, true)), wide16(photo(80, 48, false)),
+      tall(photo(32, 60, true)), square(photo(32, 32, true));
+  const struct {
+    const char *what;
+    const TempFile &file;
+    int dx, dy;
+    int moved;
+    const char *text;
+  } cases[] = {
+      {"a block right", wide, 8, 0, 1, "fill at 24, 0"},
+      {"a block left", wide, -8, 0, 1, "fill at 8, 0"},
+      {"less than half a block: back to where it was", wide, 3, 0, 0, "fill at 16, 0"},
+      {"over half a block: to the next", wide, 5, 0, 1, "fill at 24, 0"},
+      {"past the right edge: its last boundary", wide, 100, 0, 1, "fill at 24, 0"},
+      {"onto the left edge", wide, -16, 0, 1, "fill at 0, 0"},
+      {"one past the left edge: not centred", wide, -17, 0, 1, "fill at 0, 0"},
+      {"far past the left edge", wide, -1000, 0, 1, "fill at 0, 0"},
+      {"beyond any int", wide, INT_MAX, INT_MIN, 1, "fill at 24, 0"},
+      {"along the side with no room", wide, 0, 8, 0, "fill at 16, 0"},
+      {"blocks of 16, a half block on", wide16, 8, 0, 1, "fill at 32, 0"},
+      {"blocks of 16, under half a block", wide16, 7, 0, 0, "fill at 16, 0"},
+      {"blocks of 16, off the left edge", wide16, -17, 0, 1, "fill at 0, 0"},
+      {"a tall picture, down past its edge", tall, 0, 100, 1, "fill at 0, 24"},
+      {"a tall picture, up off its edge", tall, 0, -17, 1, "fill at 0, 0"},
+      {"a tall picture, across", tall, 8, 0, 0, "fill at 0, 16"},
+      {"a picture already square", square, 8, 8, 0, "fill at 0, 0"},
+      {"a picture already square, back", square, -8, -8, 0, "fill at 0, 0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    AuthoringDocument d = DocumentOf(maker::DefaultRequest());
+    d.pictures.push_back(StorePicture({c.file.path(), "", {}}, 16, settings));
+    ASSERT_TRUE(MovesSquare(d.pictures[0]));
+    const ThumbnailPixels before = d.pictures[0].thumbnail;
+    EXPECT_EQ(MoveSquare(&d, 0, FaceSquare(d.pictures[0]), c.dx, c.dy, 16), c.moved);
+    const DocumentPicture &p = d.pictures[0];
+    EXPECT_EQ(SquareText(p), c.text);
+    EXPECT_EQ(p.square.fit, maker::SquareFit::kFill);
+    EXPECT_EQ(p.thumbnail.bgr != before.bgr, c.moved == 1) << "the thumbnail did not follow";
+    // What the list says is where the makers cut it.
+    if (c.moved) {
+      maker::MakerRequest r;
+      ASSERT_EQ(RequestOf(d, &r), "");
+      ASSERT_TRUE(r.squares[0].has_value());
+      const maker::SquareRegion face = FaceSquare(p);
+      std::string bytes, stream, refusal;
+      ASSERT_TRUE(writer::ReadFileBytes(c.file.path(), &bytes));
+      ASSERT_TRUE(maker::MakeStoredStream(bytes, false, *r.squares[0], &stream, &refusal));
+      const fixture::Decoded whole = fixture::DecodeBlockExact(bytes);
+      const fixture::Decoded cut = fixture::DecodeBlockExact(stream);
+      ASSERT_EQ(cut.width, face.side);
+      for (int y = 0; y < face.side; y += 5)
+        for (int x = 0; x < face.side; x += 5) {
+          const fixture::Rgb a = cut.At(x, y), b = whole.At(face.x + x, face.y + y);
+          ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << "at " << x << ", " << y;
+        }
+    }
+  }
+
+  // Pictures with no square to move, and rows that are none, stay as they
+  // are.
+  const TempFile text("not a picture");
+  const DocumentPicture stored = StorePicture({wide.path(), "", {}}, 16, settings);
+  const struct {
+    const char *what;
+    PictureToAdd picture;
+    const char *text;
+  } unmoved[] = {
+      {"fit", {wide.path(), "", {maker::SquareFit::kFit, maker::kCentred, maker::kCentred}},
+       "fit"},
+      {"stretch",
+       {wide.path(), "", {maker::SquareFit::kStretch, maker::kCentred, maker::kCentred}},
+       "stretch"},
+      {"from a saver", {"Old.dat #1", stored.stream, {}}, "as stored"},
+      {"refused", {text.path(), "", {}}, ""},
+  };
+  for (const auto &u : unmoved) {
+    SCOPED_TRACE(u.what);
+    AuthoringDocument d;
+    d.pictures.push_back(StorePicture(u.picture, 16, settings));
+    const maker::PictureSquare asked = d.pictures[0].square;
+    EXPECT_FALSE(MovesSquare(d.pictures[0]));
+    EXPECT_EQ(MoveSquare(&d, 0, FaceSquare(d.pictures[0]), -8, 0, 16), 0);
+    EXPECT_EQ(d.pictures[0].square.fit, asked.fit);
+    EXPECT_EQ(d.pictures[0].square.x, asked.x);
+    EXPECT_EQ(d.pictures[0].square.y, asked.y);
+    EXPECT_EQ(SquareText(d.pictures[0]), u.text);
+  }
+  AuthoringDocument d;
+  d.pictures.push_back(stored);
+  for (const int row : {-1, 1}) EXPECT_EQ(MoveSquare(&d, row, {}, 8, 0, 16), 0) << row;
+  EXPECT_EQ(SquareText(d.pictures[0]), "fill at 16, 0");
 }
 
 TEST(AuthoringDocument, ReadsASaverBackWithItsSongsInTheOrderTheyPlay) {
@@ -499,9 +612,52 @@ TEST(AuthoringDocument, PhotographsOfEveryKindShowUprightInTheirThumbnails) {
       difference += std::abs((int)p.small.bgr[i] - (int)expected.bgr[i]);
     EXPECT_LT(difference / (double)expected.bgr.size(), 4.0);
   }
+  // In the colours the saver shows: a flat sRGB orange stored as Display
+  // P3 numbers (186, 71, 52) shows as itself, not as those numbers.
+  PictureToAdd p3;
+  p3.path = folder + "/flat-display-p3.jpg";
+  const DocumentPicture orange = StorePicture(p3, kSide, settings);
+  ASSERT_EQ(orange.thumbnail.side, kSide);
+  const unsigned char *centre =
+      &orange.thumbnail.bgr[(size_t)(kSide / 2) * ThumbnailPixels::RowBytes(kSide) + kSide / 2 * 3];
+  EXPECT_NEAR(centre[2], 201, 3);
+  EXPECT_NEAR(centre[1], 60, 3);
+  EXPECT_NEAR(centre[0], 40, 3);
   PictureToAdd cut;
   cut.path = folder + "/broken-cut.heic";
   const DocumentPicture refused = StorePicture(cut, kSide, settings);
   EXPECT_NE(refused.refusal.find("cannot be read as an HEIC"), std::string::npos) << refused.refusal;
   EXPECT_EQ(refused.small.width, 0);
+}
+
+// A photograph is read and converted once, when it is added: a square
+// moved later is cut from the picture it was prepared into, even with its
+// file gone, and stored as the file itself would be stored.
+TEST(AuthoringDocument, AMovedSquareIsCutFromThePreparedPhotographNotTheFile) {
+  const content::SceneSettings settings = maker::DefaultRequest().content.settings;
+  std::string heic;
+  ASSERT_TRUE(writer::ReadFileBytes(std::string(PHOTO_FIXTURES) + "/heic-turned.heic", &heic));
+  maker::PictureSquare moved;
+  moved.x = 0;
+  moved.y = 64;
+  PictureToAdd add;
+  std::string fresh;
+  DocumentPicture p;
+  {
+    const TempFile file(heic);
+    add.path = file.path();
+    p = StorePicture(add, 48, settings);
+    ASSERT_EQ(p.refusal, "");
+    add.square = moved;
+    fresh = StorePicture(add, 48, settings).stream;
+  }
+  ASSERT_FALSE(std::filesystem::exists(add.path));
+  add.upright = p.upright;
+  const DocumentPicture again = StorePicture(add, 48, settings);
+  EXPECT_EQ(again.refusal, "");
+  EXPECT_EQ(again.stream, fresh);
+  EXPECT_EQ(again.geometry.width, p.geometry.width);
+  EXPECT_EQ(again.geometry.height, p.geometry.height);
+  EXPECT_EQ(again.thumbnail.side, 48);
+  EXPECT_NE(SquareText(again), SquareText(p));
 }

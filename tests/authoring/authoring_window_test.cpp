@@ -124,7 +124,7 @@ void Choose(Authoring &w, const std::vector<std::string> &args) {
       {"--distance", kDistance},   {"--orbit-step", kOrbitStep}};
   static const std::map<std::string, int> kTicked = {
       {"--orbit", kOrbit}, {"--slow", kSlow}, {"--shuffle", kShuffle},
-      {"--keep-metadata", kKeepMetadata}};
+      {"--keep-metadata", kKeepMetadata}, {"--full-size", kFullSize}};
   std::vector<std::string> files, fits;
   for (size_t i = 0; i < args.size(); i++) {
     const std::string &a = args[i];
@@ -311,6 +311,17 @@ const MakeCase kMakeCases[] = {
        return std::vector<std::string>{"--name", "Stretched", "--fit", "stretch", "--picture",
                                        in.Photo("wide.jpg", 160, 90), "--picture",
                                        in.Photo("tall.jpg", 80, 120)};
+     }},
+    // Larger than the saver draws: averaged down to it, or kept whole.
+    {"a photograph larger than the saver draws",
+     [](Inputs &in) {
+       return std::vector<std::string>{"--name", "Large", "--picture",
+                                       in.Photo("large.jpg", 2600, 2100)};
+     }},
+    {"a photograph kept at its own size",
+     [](Inputs &in) {
+       return std::vector<std::string>{"--name", "Whole", "--full-size", "--picture",
+                                       in.Photo("large.jpg", 2600, 2100)};
      }},
     {"arithmetic-coded pictures and a sorted song",
      [](Inputs &in) {

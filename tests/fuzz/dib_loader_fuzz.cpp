@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (h.biSize != kDibInfoHeaderSize || !DibRowsSize(h, &rows) || h.biSizeImage < rows ||
       (h.biSizeImage == 0 && h.biHeight < 0))
     __builtin_trap();
-  const uint32_t table = DibColorTableSize(&h);
+  const uint32_t table = FileDibColorTableSize(&h);
   if (header_block_size < kDibInfoHeaderSize + DibColorCount(&h) * 4u) __builtin_trap();
 
   // LoadDibFile: grow the block to header, table and image, read the rows.

@@ -1,5 +1,6 @@
 // Any bytes as the payload of an APP1 segment, through the EXIF orientation
-// reader and the rewrite makesaver makes of a turned picture's tag. The
+// reader, the rewrite makesaver makes of a turned picture's tag and the
+// reader of the Adobe RGB mark, which follows two directory pointers. The
 // bytes are copied into a block of exactly their size, so the sanitizers
 // catch any read or write past the segment.
 #include <cstdint>
@@ -10,6 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<unsigned char> segment(data, data + size);
+  const int adobe = maker::ExifMarksAdobeRgb(segment.data(), segment.size());
+  if (adobe != 0 && adobe != 1) __builtin_trap();
   const int orientation = maker::ReadExifOrientation(segment.data(), segment.size());
   if (orientation < 1 || orientation > 8) __builtin_trap();
   const int rewritten = maker::MarkExifUpright(segment.data(), segment.size());

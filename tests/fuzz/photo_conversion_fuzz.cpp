@@ -1,4 +1,5 @@
-// Any bytes as a photograph of one kind (PHOTO_KIND: HEIC, PNG or WebP)
+// Any bytes as a photograph of one kind (PHOTO_KIND: HEIC, PNG, WebP, or a
+// JPEG of other colours than sRGB's: its ICC profile, EXIF's Adobe RGB)
 // through the maker's whole conversion, from reading it to the JPEG it
 // writes, with and without its metadata kept (the first input byte chooses).
 // A conversion that succeeds must give one JPEG stream the reading layer
@@ -32,8 +33,22 @@ uint32_t BE32(const uint8_t *p) {
   return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
 }
 
+// A JPEG's sides from its first frame header; none found, it is refused
+// the same way by the conversion.
+bool SmallJpeg(const uint8_t *data, size_t size) {
+  for (size_t i = 2; i + 9 <= size; i++) {
+    const uint8_t m = data[i + 1];
+    if (data[i] != 0xFF || m < 0xC0 || m > 0xCF || m == 0xC4 || m == 0xC8 || m == 0xCC) continue;
+    const uint64_t height = (uint64_t)data[i + 5] << 8 | data[i + 6];
+    const uint64_t width = (uint64_t)data[i + 7] << 8 | data[i + 8];
+    return width * height <= kMaxPixels;
+  }
+  return true;
+}
+
 bool Small(const uint8_t *data, size_t size) {
   const maker::PhotoKind kind = maker::PhotoKind::PHOTO_KIND;
+  if (kind == maker::PhotoKind::kJpeg) return SmallJpeg(data, size);
   if (kind == maker::PhotoKind::kPng)  // the IHDR chunk's sides, right after the signature
     return size >= 24 && (uint64_t)BE32(data + 16) * BE32(data + 20) <= kMaxPixels;
   if (kind == maker::PhotoKind::kWebp) {

@@ -1,5 +1,5 @@
-# The maker's reading of HEIC, PNG and WebP photographs, up to the JPEG it
-# writes: one target a kind, with the readers' libraries as scripts/setup
+# The maker's reading of HEIC, PNG and WebP photographs and of JPEGs of
+# other colours than sRGB's, up to the JPEG it writes: one target a kind, with the readers' libraries as scripts/setup
 # built them for fuzzing (build/deps/<library>-fuzz: coverage and both
 # sanitizers) and the instrumented JPEG library of pictures.cmake.
 set(fuzz_deps ${ORVELL_DEPS_DIR})
@@ -19,7 +19,7 @@ orvell_fuzz_photo_library(fuzz_heif heif libheif.a fuzz_de265)
 set_property(TARGET fuzz_heif APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS LIBHEIF_STATIC_BUILD)
 
 set(photos_dir ${CMAKE_SOURCE_DIR}/tools/photos)
-foreach(kind heic png webp)
+foreach(kind heic png webp jpeg)
   string(SUBSTRING ${kind} 0 1 first)
   string(TOUPPER ${first} first)
   string(SUBSTRING ${kind} 1 -1 rest)
@@ -28,6 +28,7 @@ foreach(kind heic png webp)
   target_sources(fuzz_${kind}_conversion PRIVATE ${photos_dir}/photo_conversion.cpp
                  ${photos_dir}/photo_kinds.cpp ${photos_dir}/heic_reading.cpp ${photos_dir}/png_reading.cpp
                  ${photos_dir}/webp_reading.cpp ${photos_dir}/exif_orientation.cpp
+                 ${photos_dir}/jpeg_colours.cpp ${photos_dir}/photo_encoding.cpp
                  ${CMAKE_SOURCE_DIR}/pictures/jpeg_reading.cpp ${CMAKE_SOURCE_DIR}/pictures/decode_scale.cpp
                  ${CMAKE_SOURCE_DIR}/pictures/texture_side.cpp)
   target_include_directories(fuzz_${kind}_conversion PRIVATE ${photos_dir} ${CMAKE_SOURCE_DIR}/pictures)

@@ -136,7 +136,7 @@ TEST_F(SceneFaults, DataFolderVanishesBetweenTwoWindows) {
   EXPECT_TRUE(host.Close());
 
   EXPECT_EQ(RunScene(host), -1) << "the next window finds no content";
-  EXPECT_EQ(host.state().SceneContext, nullptr);
+  EXPECT_EQ(host.state().Context, nullptr);
 
   fixture::MakeFolders(folder);
   ASSERT_TRUE(fixture::WriteSaverData(folder + "\\" + host.saver_name + ".dat", TwoPictures()));

@@ -76,7 +76,6 @@ std::vector<std::string> Entries(HWND box) {
   }
   return entries;
 }
-std::vector<std::string> ListEntries() { return Entries(GetSongList()); }
 
 // The texts in the alphabetical order of a sorted list box.
 std::vector<std::string> SortedByListBox(HWND parent, const std::vector<std::string> &texts) {
@@ -117,15 +116,16 @@ struct Notice {
 };
 std::vector<Notice> g_notices;
 std::vector<std::string> g_started;  // what each notification started
-MCIDEVICEID g_slot = 0;
+SongListState g_songs;  // the songs of the parent, as a scene window owns them
+std::vector<std::string> ListEntries() { return Entries(g_songs.SongList); }
 
 // As the scene window does: a song's successful end starts the next one
 // while a list exists; every other notification is ignored.
 LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == MM_MCINOTIFY) {
     g_notices.push_back({wparam, lparam});
-    if (wparam == MCI_NOTIFY_SUCCESSFUL && GetSongList())
-      g_started.push_back(PlayNextSong(&g_slot) ? Playing(g_slot) : "(none)");
+    if (wparam == MCI_NOTIFY_SUCCESSFUL && g_songs.SongList)
+      g_started.push_back(PlayNextSong(&g_songs) ? Playing(g_songs.SongDeviceId) : "(none)");
     return 0;
   }
   return DefWindowProcA(window, message, wparam, lparam);
@@ -165,10 +165,10 @@ class SongTest : public ::testing::Test {
     ASSERT_NE(parent_, nullptr);
     g_notices.clear();
     g_started.clear();
-    g_slot = 0;
+    g_songs = SongListState{};
   }
   void TearDown() override {
-    CloseSongList(&g_slot);
+    CloseSongList(&g_songs);
     if (parent_) DestroyWindow(parent_);
   }
   // Writes song files into folder in the order given.
@@ -181,12 +181,12 @@ class SongTest : public ::testing::Test {
 };
 
 TEST_F(SongTest, ListIsAHiddenChildListBoxOfItsParent) {
-  EXPECT_EQ(PlayNextSong(&g_slot), 0) << "no list yet";
+  EXPECT_EQ(PlayNextSong(&g_songs), 0) << "no list yet";
   for (int sorted = 0; sorted <= 1; ++sorted) {
     SCOPED_TRACE(sorted ? "sorted" : "unsorted");
-    HWND list = CreateSongList(0, parent_, sorted ? 729 : 12, sorted);
+    HWND list = CreateSongList(&g_songs, 0, parent_, sorted ? 729 : 12, sorted);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(GetSongList(), list);
+    EXPECT_EQ(g_songs.SongList, list);
     EXPECT_EQ(GetParent(list), parent_);
     char text[64];
     GetClassNameA(list, text, sizeof text);
@@ -206,19 +206,19 @@ TEST_F(SongTest, ListIsAHiddenChildListBoxOfItsParent) {
     EXPECT_EQ(r.bottom - r.top, 0);
 
     for (const char *song : {"C:\\songs\\jukc.wav", "C:\\songs\\juka.wav", "C:\\songs\\jukb.wav"})
-      EXPECT_EQ(AddSong(song), 1);
+      EXPECT_EQ(AddSong(&g_songs, song), 1);
     EXPECT_EQ(ListEntries(),
               sorted ? (std::vector<std::string>{"C:\\songs\\juka.wav", "C:\\songs\\jukb.wav",
                                                  "C:\\songs\\jukc.wav"})
                      : (std::vector<std::string>{"C:\\songs\\jukc.wav", "C:\\songs\\juka.wav",
                                                  "C:\\songs\\jukb.wav"}));
 
-    EXPECT_EQ(DestroySongList(), 1);
+    EXPECT_EQ(DestroySongList(&g_songs), 1);
     EXPECT_FALSE(IsWindow(list));
-    EXPECT_EQ(GetSongList(), nullptr);
-    EXPECT_EQ(AddSong("C:\\songs\\jukd.wav"), 0);
-    EXPECT_EQ(PlayNextSong(&g_slot), 0);
-    EXPECT_EQ(DestroySongList(), 0);
+    EXPECT_EQ(g_songs.SongList, nullptr);
+    EXPECT_EQ(AddSong(&g_songs, "C:\\songs\\jukd.wav"), 0);
+    EXPECT_EQ(PlayNextSong(&g_songs), 0);
+    EXPECT_EQ(DestroySongList(&g_songs), 0);
   }
 }
 
@@ -239,18 +239,18 @@ TEST_F(SongTest, SortedOrderWhateverTheSearchOrder) {
   ASSERT_NE(found, expected) << "the search returns another order than the list box's";
 
   // The data folder as the saver resolves it, with its trailing backslash.
-  ASSERT_EQ(FillSongList(parent_, (folder.path() + "\\").c_str(), &g_slot), 1);
-  EXPECT_EQ(GetDlgCtrlID(GetSongList()), 729);
-  EXPECT_TRUE(GetWindowLongA(GetSongList(), GWL_STYLE) & LBS_SORT);
+  ASSERT_EQ(FillSongList(&g_songs, parent_, (folder.path() + "\\").c_str()), 1);
+  EXPECT_EQ(GetDlgCtrlID(g_songs.SongList), 729);
+  EXPECT_TRUE(GetWindowLongA(g_songs.SongList, GWL_STYLE) & LBS_SORT);
   EXPECT_EQ(ListEntries(), expected);
 
   // Two passes in sorted order, the first song started by the filling.
   for (int play = 0; play < 8; ++play) {
     if (play > 0) {
-      ASSERT_EQ(PlayNextSong(&g_slot), 1) << "play " << play;
+      ASSERT_EQ(PlayNextSong(&g_songs), 1) << "play " << play;
     }
-    ASSERT_NE(g_slot, 0u);
-    EXPECT_EQ(Playing(g_slot), expected[play % 4]) << "play " << play;
+    ASSERT_NE(g_songs.SongDeviceId, 0u);
+    EXPECT_EQ(Playing(g_songs.SongDeviceId), expected[play % 4]) << "play " << play;
   }
   EXPECT_EQ(ListEntries(), expected) << "an unshuffled list never changes";
 }
@@ -282,10 +282,10 @@ TEST_F(SongTest, FirstNameFoundDecidesTheShuffle) {
       ASSERT_NE(model.items, sorted) << "pick a seed that moves the songs";
     }
     std::srand(seed);
-    ASSERT_EQ(FillSongList(parent_, folder.path().c_str(), &g_slot), 1);
+    ASSERT_EQ(FillSongList(&g_songs, parent_, folder.path().c_str()), 1);
     EXPECT_EQ(ListEntries(), model.items);
-    EXPECT_EQ(Playing(g_slot), model.items[0]);
-    CloseSongList(&g_slot);
+    EXPECT_EQ(Playing(g_songs.SongDeviceId), model.items[0]);
+    CloseSongList(&g_songs);
     ++seed;
   }
 }
@@ -297,18 +297,18 @@ TEST_F(SongTest, ReshuffleOfTheListBoxFollowsTheOrderRule) {
   // Each failed open costs a few milliseconds: fewer passes for longer lists.
   for (auto [count, passes] : {std::pair{2, 100}, std::pair{3, 50}, std::pair{5, 20}}) {
     SCOPED_TRACE(std::to_string(count) + " songs");
-    ASSERT_NE(CreateSongList(1, parent_, 729, 1), nullptr);
+    ASSERT_NE(CreateSongList(&g_songs, 1, parent_, 729, 1), nullptr);
     ModelSongs model;
     for (int i = 0; i < count; ++i) {
       model.items.push_back("C:\\no such folder\\juk_000" + std::to_string(i) + ".wav");
-      ASSERT_EQ(AddSong(model.items.back().c_str()), 1);
+      ASSERT_EQ(AddSong(&g_songs, model.items.back().c_str()), 1);
     }
     bool first_pass = true;
     for (int pass = 0; pass < passes; ++pass) {
       const std::string ended = ListEntries().back();
       const unsigned seed = 7919u * pass + count;
       std::srand(seed);
-      EXPECT_EQ(PlayNextSong(&g_slot), 0);
+      EXPECT_EQ(PlayNextSong(&g_songs), 0);
       std::srand(seed);
       music::ReshuffleSongs(model, count, &first_pass, [] { return std::rand(); });
       const std::vector<std::string> entries = ListEntries();
@@ -316,11 +316,11 @@ TEST_F(SongTest, ReshuffleOfTheListBoxFollowsTheOrderRule) {
       if (pass > 0) {
         ASSERT_NE(entries.front(), ended) << "pass " << pass;
       }
-      for (int rest = 1; rest < count; ++rest) EXPECT_EQ(PlayNextSong(&g_slot), 0);
+      for (int rest = 1; rest < count; ++rest) EXPECT_EQ(PlayNextSong(&g_songs), 0);
       ASSERT_EQ(ListEntries(), entries) << "the list changes only when a pass starts";
     }
-    EXPECT_EQ(g_slot, 0u);
-    ASSERT_EQ(DestroySongList(), 1);
+    EXPECT_EQ(g_songs.SongDeviceId, 0u);
+    ASSERT_EQ(DestroySongList(&g_songs), 1);
   }
 }
 
@@ -331,11 +331,11 @@ TEST_F(SongTest, SongThatEndedAPassNeverStartsTheNext) {
   const std::string wav = WavSong(200);
   WriteSongs(folder, {{"juk_0001.wav", wav}, {"juk_0002.wav", wav}});
   std::srand(GetTickCount());
-  ASSERT_EQ(FillSongList(parent_, folder.path().c_str(), &g_slot), 1);
-  std::vector<std::string> played = {Playing(g_slot)};
+  ASSERT_EQ(FillSongList(&g_songs, parent_, folder.path().c_str()), 1);
+  std::vector<std::string> played = {Playing(g_songs.SongDeviceId)};
   for (int play = 1; play < 60; ++play) {
-    ASSERT_EQ(PlayNextSong(&g_slot), 1) << "play " << play;
-    played.push_back(Playing(g_slot));
+    ASSERT_EQ(PlayNextSong(&g_songs), 1) << "play " << play;
+    played.push_back(Playing(g_songs.SongDeviceId));
   }
   for (size_t at = 0; at < played.size(); at += 2) {
     EXPECT_NE(played[at], played[at + 1]) << "each pass plays both songs, at " << at;
@@ -360,20 +360,20 @@ TEST_F(SongTest, OpensByExtensionOrElseAsMPEGVideo) {
       {"juke0005.wav", "", 0, 0},
       {"jukf0006.wav", WavSong(300), 1, kWaveAudio},  // a failure does not end the list
   };
-  ASSERT_NE(CreateSongList(0, parent_, 729, 1), nullptr);
+  ASSERT_NE(CreateSongList(&g_songs, 0, parent_, 729, 1), nullptr);
   for (const Case &k : cases) {
     if (!k.bytes.empty()) {
       ASSERT_TRUE(fixture::WriteFile(folder / k.name, k.bytes));
     }
-    ASSERT_EQ(AddSong((folder / k.name).c_str()), 1);
+    ASSERT_EQ(AddSong(&g_songs, (folder / k.name).c_str()), 1);
   }
   for (const Case &k : cases) {
     SCOPED_TRACE(k.name);
-    EXPECT_EQ(PlayNextSong(&g_slot), k.plays);
-    EXPECT_EQ(g_slot != 0, k.plays == 1);
+    EXPECT_EQ(PlayNextSong(&g_songs), k.plays);
+    EXPECT_EQ(g_songs.SongDeviceId != 0, k.plays == 1);
     EXPECT_EQ(OpenDevices(), k.plays) << "the song before was closed";
-    if (g_slot != 0) {
-      EXPECT_EQ(DeviceType(g_slot), k.device_type);
+    if (g_songs.SongDeviceId != 0) {
+      EXPECT_EQ(DeviceType(g_songs.SongDeviceId), k.device_type);
     }
   }
 }
@@ -383,8 +383,8 @@ TEST_F(SongTest, EndOfSongStartsTheNext) {
   WriteSongs(folder, {{"jukc0003.wav", WavSong(300)},
                       {"jukb0002.mp3", Mp3Song()},
                       {"juka0001.wav", WavSong(300)}});
-  ASSERT_EQ(FillSongList(parent_, folder.path().c_str(), &g_slot), 1);
-  const MCIDEVICEID first = g_slot;
+  ASSERT_EQ(FillSongList(&g_songs, parent_, folder.path().c_str()), 1);
+  const MCIDEVICEID first = g_songs.SongDeviceId;
   EXPECT_EQ(Playing(first), folder / "juka0001.wav");
   EXPECT_TRUE(PumpUntil([] { return g_started.size() >= 4; }, 30000))
       << g_started.size() << " songs started";
@@ -405,12 +405,12 @@ TEST_F(SongTest, SongsEndAndStopAgainAndAgain) {
   for (int round = 0; round < 100; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     g_started.clear();
-    ASSERT_EQ(FillSongList(parent_, folder.path().c_str(), &g_slot), 1);
+    ASSERT_EQ(FillSongList(&g_songs, parent_, folder.path().c_str()), 1);
     ASSERT_TRUE(PumpUntil([] { return g_started.size() >= 3; }, 20000));
-    CloseSongList(&g_slot);
-    ASSERT_EQ(FillSongList(parent_, folder.path().c_str(), &g_slot), 1);
+    CloseSongList(&g_songs);
+    ASSERT_EQ(FillSongList(&g_songs, parent_, folder.path().c_str()), 1);
     PumpFor(round % 7);
-    CloseSongList(&g_slot);
+    CloseSongList(&g_songs);
   }
   // The race is rare; that the driver stays when its last device is closed
   // is what keeps it from ever mattering.
@@ -420,8 +420,8 @@ TEST_F(SongTest, SongsEndAndStopAgainAndAgain) {
 TEST_F(SongTest, SingleSongPlaysOverAndOver) {
   ScratchFolder folder("single");
   WriteSongs(folder, {{"juk_0001.wav", WavSong(200)}});  // shuffle asked for: one song is never moved
-  ASSERT_EQ(FillSongList(parent_, folder.path().c_str(), &g_slot), 1);
-  EXPECT_EQ(Playing(g_slot), folder / "juk_0001.wav");
+  ASSERT_EQ(FillSongList(&g_songs, parent_, folder.path().c_str()), 1);
+  EXPECT_EQ(Playing(g_songs.SongDeviceId), folder / "juk_0001.wav");
   EXPECT_TRUE(PumpUntil([] { return g_started.size() >= 3; }, 20000));
   EXPECT_EQ(g_started, std::vector<std::string>(3, folder / "juk_0001.wav"));
   EXPECT_EQ(ListEntries(), std::vector<std::string>{folder / "juk_0001.wav"});
@@ -433,38 +433,76 @@ TEST_F(SongTest, StoppedSongNotifiesAbortedAndStartsNothing) {
   ScratchFolder folder("aborted");
   const std::string wav = WavSong(8000);
   WriteSongs(folder, {{"juka0001.wav", wav}, {"jukb0002.wav", wav}});
-  ASSERT_EQ(FillSongList(parent_, folder.path().c_str(), &g_slot), 1);
-  const MCIDEVICEID first = g_slot;
+  ASSERT_EQ(FillSongList(&g_songs, parent_, folder.path().c_str()), 1);
+  const MCIDEVICEID first = g_songs.SongDeviceId;
   PumpFor(200);
 
   // The next song replaces the one that plays.
-  ASSERT_EQ(PlayNextSong(&g_slot), 1);
-  EXPECT_NE(g_slot, 0u);
-  EXPECT_EQ(Playing(g_slot), folder / "jukb0002.wav");
+  ASSERT_EQ(PlayNextSong(&g_songs), 1);
+  EXPECT_NE(g_songs.SongDeviceId, 0u);
+  EXPECT_EQ(Playing(g_songs.SongDeviceId), folder / "jukb0002.wav");
   EXPECT_TRUE(PumpUntil([] { return CountNotices(MCI_NOTIFY_ABORTED) >= 1; }, 2000));
   ASSERT_EQ(g_notices.size(), 1u);
   EXPECT_EQ((MCIDEVICEID)g_notices[0].device, first);
 
   // Stopped by someone else: the list stays, the next song does not start.
   MCI_GENERIC_PARMS generic = {};
-  ASSERT_EQ(mciSendCommandA(g_slot, MCI_STOP, MCI_WAIT, (DWORD_PTR)&generic), 0u);
+  ASSERT_EQ(mciSendCommandA(g_songs.SongDeviceId, MCI_STOP, MCI_WAIT, (DWORD_PTR)&generic), 0u);
   EXPECT_TRUE(PumpUntil([] { return CountNotices(MCI_NOTIFY_ABORTED) >= 2; }, 2000));
   PumpFor(300);
   EXPECT_TRUE(g_started.empty());
-  EXPECT_NE(GetSongList(), nullptr);
+  EXPECT_NE(g_songs.SongList, nullptr);
 
   // The music ends: no list, no device.
-  ASSERT_EQ(PlayNextSong(&g_slot), 1);
+  ASSERT_EQ(PlayNextSong(&g_songs), 1);
   PumpFor(200);
   const size_t notices = g_notices.size();
-  CloseSongList(&g_slot);
-  EXPECT_EQ(GetSongList(), nullptr);
-  EXPECT_EQ(g_slot, 0u);
+  CloseSongList(&g_songs);
+  EXPECT_EQ(g_songs.SongList, nullptr);
+  EXPECT_EQ(g_songs.SongDeviceId, 0u);
   EXPECT_TRUE(PumpUntil([&] { return g_notices.size() > notices; }, 2000));
   PumpFor(300);
   EXPECT_EQ(g_notices.back().code, (WPARAM)MCI_NOTIFY_ABORTED);
   EXPECT_EQ(CountNotices(MCI_NOTIFY_SUCCESSFUL), 0);
   EXPECT_TRUE(g_started.empty());
+}
+
+// Each owner's songs are its own: two lists at once, each of its own
+// parent, each playing its own folder's songs in its own pass; moving or
+// ending one leaves the other where it was.
+TEST_F(SongTest, TwoOwnersPlayListsOfTheirOwn) {
+  ScratchFolder one("owner one"), two("owner two");
+  const std::string wav = WavSong(20000);  // no song ends during the test
+  WriteSongs(one, {{"juka0001.wav", wav}, {"jukb0002.wav", wav}});
+  WriteSongs(two, {{"jukc0003.wav", wav}, {"jukd0004.wav", wav}});
+  HWND other = CreateWindowExA(0, "SongTestParent", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  SongListState others;
+  ASSERT_EQ(FillSongList(&g_songs, parent_, one.path().c_str()), 1);
+  ASSERT_EQ(FillSongList(&others, other, two.path().c_str()), 1);
+  EXPECT_EQ(GetParent(g_songs.SongList), parent_);
+  EXPECT_EQ(GetParent(others.SongList), other);
+  EXPECT_EQ(Entries(others.SongList), (std::vector<std::string>{two / "jukc0003.wav",
+                                                                two / "jukd0004.wav"}));
+  EXPECT_EQ(OpenDevices(), 2);
+  EXPECT_EQ(Playing(g_songs.SongDeviceId), one / "juka0001.wav");
+  EXPECT_EQ(Playing(others.SongDeviceId), two / "jukc0003.wav");
+
+  ASSERT_EQ(PlayNextSong(&g_songs), 1);
+  EXPECT_EQ(Playing(g_songs.SongDeviceId), one / "jukb0002.wav");
+  EXPECT_EQ(Playing(others.SongDeviceId), two / "jukc0003.wav") << "the other list moved";
+  CloseSongList(&g_songs);
+  EXPECT_EQ(OpenDevices(), 1);
+  ASSERT_NE(others.SongList, nullptr);
+  ASSERT_EQ(PlayNextSong(&others), 1);
+  EXPECT_EQ(Playing(others.SongDeviceId), two / "jukd0004.wav") << "its pass went on";
+
+  CloseSongList(&others);
+  EXPECT_EQ(others.SongList, nullptr);
+  EXPECT_EQ(others.SongDeviceId, 0u);
+  EXPECT_EQ(OpenDevices(), 0);
+  DestroyWindow(other);
 }
 
 TEST_F(SongTest, NoSongFileMeansNoMusic) {
@@ -473,9 +511,9 @@ TEST_F(SongTest, NoSongFileMeansNoMusic) {
   const std::string deep = folder.path() + "\\" + std::string(250, 'd');
   const std::string cases[] = {folder.path(), folder / "missing", deep};
   for (const std::string &data_folder : cases) {
-    EXPECT_EQ(FillSongList(parent_, data_folder.c_str(), &g_slot), 0) << data_folder;
-    EXPECT_EQ(GetSongList(), nullptr);
-    EXPECT_EQ(g_slot, 0u);
+    EXPECT_EQ(FillSongList(&g_songs, parent_, data_folder.c_str()), 0) << data_folder;
+    EXPECT_EQ(g_songs.SongList, nullptr);
+    EXPECT_EQ(g_songs.SongDeviceId, 0u);
   }
 }
 
@@ -498,21 +536,21 @@ TEST_F(SongTest, SongPathsOverTheBufferAreLeftOut) {
   for (const char *name : {"juk00001.wav", "juk00002.wav2", "juk00003.wav23"})
     ASSERT_TRUE(fixture::WriteFile(real_folder + "\\" + name, wav));
 
-  ASSERT_EQ(FillSongList(parent_, data_folder.c_str(), &g_slot), 1);
+  ASSERT_EQ(FillSongList(&g_songs, parent_, data_folder.c_str()), 1);
   const std::vector<std::string> entries = ListEntries();
   EXPECT_EQ(entries, (std::vector<std::string>{data_folder + "\\juk00001.wav",
                                                data_folder + "\\juk00002.wav2"}));
   EXPECT_EQ(entries.back().size(), 259u);
-  EXPECT_EQ(Playing(g_slot), entries[0]);
+  EXPECT_EQ(Playing(g_songs.SongDeviceId), entries[0]);
 
-  EXPECT_EQ(AddSong(std::string(260, 'z').c_str()), 0);
+  EXPECT_EQ(AddSong(&g_songs, std::string(260, 'z').c_str()), 0);
   // Put in by hand, past AddSong: sorted last, and too long to be taken.
-  SendMessageA(GetSongList(), LB_ADDSTRING, 0, (LPARAM)(data_folder + std::string(100, 'z')).c_str());
-  EXPECT_EQ(PlayNextSong(&g_slot), 1);
-  EXPECT_EQ(PlayNextSong(&g_slot), 0) << "the entry that does not fit";
-  EXPECT_EQ(g_slot, 0u);
-  EXPECT_EQ(PlayNextSong(&g_slot), 1) << "and the next pass begins";
-  EXPECT_EQ(Playing(g_slot), entries[0]);
+  SendMessageA(g_songs.SongList, LB_ADDSTRING, 0, (LPARAM)(data_folder + std::string(100, 'z')).c_str());
+  EXPECT_EQ(PlayNextSong(&g_songs), 1);
+  EXPECT_EQ(PlayNextSong(&g_songs), 0) << "the entry that does not fit";
+  EXPECT_EQ(g_songs.SongDeviceId, 0u);
+  EXPECT_EQ(PlayNextSong(&g_songs), 1) << "and the next pass begins";
+  EXPECT_EQ(Playing(g_songs.SongDeviceId), entries[0]);
 }
 
 }  // namespace

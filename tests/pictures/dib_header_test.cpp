@@ -41,16 +41,21 @@ TEST(DibHeader, ColourCountsAndTableSizes) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.h.biBitCount << " bits, " << c.h.biClrUsed << " used");
+    EXPECT_EQ(FileDibColorCount(&c.h), c.count);
+    EXPECT_EQ(FileDibColorTableSize(&c.h), c.table);
+    // The saver's own arithmetic agrees wherever no masks follow.
     EXPECT_EQ(DibColorCount(&c.h), c.count);
-    EXPECT_EQ(DibColorTableSize(&c.h), c.table);
+    if (c.h.biCompression != kDibBitFields) {
+      EXPECT_EQ(DibColorTableSize(&c.h), c.table);
+    }
   }
 
   // A core header's bit count lies at offset 10, and its entries are triples.
   DibCoreHeader core{kDibCoreHeaderSize, 3, 2, 1, 8};
-  EXPECT_EQ(DibColorCount(&core), 256);
-  EXPECT_EQ(DibColorTableSize(&core), 768u);
+  EXPECT_EQ(FileDibColorCount(&core), 256);
+  EXPECT_EQ(FileDibColorTableSize(&core), 768u);
   core.bcBitCount = 24;
-  EXPECT_EQ(DibColorCount(&core), 0);
+  EXPECT_EQ(FileDibColorCount(&core), 0);
   const DibHeader from_core = DibHeaderFromCore(DibCoreHeader{kDibCoreHeaderSize, 40000, 3, 1, 4}, 16);
   EXPECT_EQ(from_core.biSize, 40u);
   EXPECT_EQ(from_core.biWidth, 40000);  // the 16-bit sides are unsigned

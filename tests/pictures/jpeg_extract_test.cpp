@@ -551,7 +551,7 @@ std::string FilePathBlock(const std::string &data, int32_t offset, int32_t max_s
   if (!dib) return std::string();
   const BITMAPINFOHEADER *info = (const BITMAPINFOHEADER *)dib;
   const std::string block((const char *)dib,
-                          info->biSize + DibColorTableSize(info) + info->biSizeImage);
+                          info->biSize + FileDibColorTableSize(info) + info->biSizeImage);
   FreePackedDib(dib);
   return block;
 #else

@@ -7,7 +7,9 @@
 #include "bmp_builder.h"
 #include "gl_window.h"
 #include "bmp_file_extract.h"
+#include "dib_drawing.h"
 #include "jpeg_fixture.h"
+#include "dib_file_header.h"
 #include "dib_file_loader.h"
 #include "picture_files.h"
 #include "saver_writer.h"
@@ -211,7 +213,7 @@ TEST(PackedDib, BlocksOfEachKindOfFile) {
     EXPECT_EQ(h->biClrUsed, c.clr_used);
     EXPECT_EQ(h->biClrImportant, c.clr_important);
     const char *block = (const char *)dib;
-    const uint32_t table = DibColorTableSize(h);
+    const uint32_t table = FileDibColorTableSize(h);
     EXPECT_EQ(table, c.table.size());
     EXPECT_EQ(std::string(block + 40, c.table.size()), c.table);
     ASSERT_LE(40 + table + c.rows.size(), c.block_size);

@@ -52,14 +52,19 @@ void AfterStage(int stage, SceneCreation *creation, void *) {
     creation->max_side = limit < creation->side_bound ? limit : creation->side_bound;
     EXPECT_GT(own, 0) << "the implementation's own limit is read";
   }
+  // Without a limit no picture is kept past the stage that collects them.
+  if (stage == StageIndex("pictures") && creation->max_side == 0) {
+    for (PackedDib picture : creation->pictures) EXPECT_EQ(picture, nullptr);
+  }
   if (stage == destroy_after) DestroyWindow(creation->window);
 }
 
 bool SceneIsClear(const SceneState &state) {
-  if (state.SceneContext || state.ScenePalette || state.SceneTimer || state.SongDeviceId)
+  if (state.Context || state.Palette || state.Timer || state.Songs.SongList ||
+      state.Songs.SongDeviceId)
     return false;
   for (const PictureSlot &slot : state.PictureSlots)
-    if (slot.picture || slot.side || slot.texture) return false;
+    if (slot.side || slot.texture) return false;
   return true;
 }
 
@@ -177,7 +182,7 @@ TEST_F(SceneCreationTest, LimitBelowTheBoundGivesTheLimitsSide) {
     // The front face, filled by its one texel or more, in slot 0's colour.
     RedrawWindow(scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     HDC dc = GetDC(scene);
-    wglMakeCurrent(dc, State().SceneContext);
+    wglMakeCurrent(dc, State().Context);
     unsigned char px[4] = {};
     glReadBuffer(GL_BACK);
     glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
@@ -209,10 +214,7 @@ TEST_F(SceneCreationTest, NoTextureNoPictures) {
   const int threads = ThreadsOfThisProcess();
   const DWORD without = created_in(0);
   EXPECT_EQ(ThreadsOfThisProcess(), threads) << "a worker is left running";
-  for (const PictureSlot &slot : State().PictureSlots) {
-    EXPECT_EQ(slot.picture, nullptr);
-    EXPECT_EQ(slot.side, 0);
-  }
+  for (const PictureSlot &slot : State().PictureSlots) EXPECT_EQ(slot.side, 0);
   printf("created in %lu ms with the pictures, %lu ms without a limit\n",
          (unsigned long)with_pictures, (unsigned long)without);
   EXPECT_LT(without * 2, with_pictures) << "the decoding was waited for";

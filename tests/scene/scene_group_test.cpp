@@ -38,7 +38,7 @@ class GroupHost {
                             height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ShowWindow(host_, SW_SHOWNOACTIVATE);
     ResetSceneGroup(&group, (int)sizes.size());
-    for (size_t i = 0; i < sizes.size(); i++) group.SceneSizes[i] = sizes[i];
+    for (size_t i = 0; i < sizes.size(); i++) group.Sizes[i] = sizes[i];
     int x = 0;
     for (size_t i = 0; i < sizes.size(); i++) {
       // A first context no later one can share with: the driver's refusal.
@@ -64,7 +64,7 @@ class GroupHost {
     RECT r;
     GetClientRect(scene, &r);
     HDC dc = GetDC(scene);
-    wglMakeCurrent(dc, state->SceneContext);
+    wglMakeCurrent(dc, state->Context);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<unsigned char> row((size_t)r.right * 3);

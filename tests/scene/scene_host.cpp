@@ -47,10 +47,11 @@ void RegisterClasses() {
 }
 
 bool SceneReleased(const SceneState &state) {
-  if (state.SceneContext || state.ScenePalette || state.SceneTimer || state.SongDeviceId)
+  if (state.Context || state.Palette || state.Timer || state.Songs.SongList ||
+      state.Songs.SongDeviceId)
     return false;
   for (const PictureSlot &slot : state.PictureSlots)
-    if (slot.picture || slot.side || slot.texture) return false;
+    if (slot.side || slot.texture) return false;
   return true;
 }
 
@@ -120,7 +121,7 @@ fixture::Rgb SceneHost::Pixel(int dx, int dy) {
   UpdateWindow(scene);
   RedrawWindow(scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   HDC dc = GetDC(scene);
-  wglMakeCurrent(dc, state().SceneContext);
+  wglMakeCurrent(dc, state().Context);
   glReadBuffer(GL_BACK);
   RECT r;
   GetClientRect(scene, &r);
@@ -167,7 +168,7 @@ int RunScene(SceneHost &host) {
   int loaded = 0;
   for (int i = 0; i < (int)host.state().PictureSlots.size(); i++)
     if (host.state().PictureSlots[i].side > 0) loaded |= 1 << i;
-  EXPECT_NE(host.state().SceneContext, nullptr);
+  EXPECT_NE(host.state().Context, nullptr);
   EXPECT_GE(host.FramesIn(250), 3) << "the scene timer drives frames";
   const fixture::Rgb centre = host.Centre();
   EXPECT_TRUE(centre.r || centre.g || centre.b) << "the frame shows the object";

@@ -108,10 +108,10 @@ class SceneFrame : public ::testing::Test {
 
     HDC dc = GetDC(window_);
     ASSERT_EQ(ChooseScenePixelFormat(dc), 1);
-    scene_.ScenePalette = CreateScenePalette(dc);
-    scene_.SceneContext = wglCreateContext(dc);
-    ASSERT_NE(scene_.SceneContext, nullptr);
-    ASSERT_TRUE(wglMakeCurrent(dc, scene_.SceneContext));
+    scene_.Palette = CreateScenePalette(dc);
+    scene_.Context = wglCreateContext(dc);
+    ASSERT_NE(scene_.Context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(dc, scene_.Context));
     glEnable(GL_TEXTURE_2D);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     SetSceneTextureState();
@@ -122,10 +122,10 @@ class SceneFrame : public ::testing::Test {
 
   void TearDown() override {
     wglMakeCurrent(nullptr, nullptr);
-    if (scene_.SceneContext) wglDeleteContext(scene_.SceneContext);
-    scene_.SceneContext = nullptr;
-    if (scene_.ScenePalette) DeleteObject(scene_.ScenePalette);
-    scene_.ScenePalette = nullptr;
+    if (scene_.Context) wglDeleteContext(scene_.Context);
+    scene_.Context = nullptr;
+    if (scene_.Palette) DeleteObject(scene_.Palette);
+    scene_.Palette = nullptr;
     if (window_) DestroyWindow(window_);
     UnregisterClassA(class_name_.c_str(), GetModuleHandleA(nullptr));
   }
@@ -166,9 +166,9 @@ class SceneFrame : public ::testing::Test {
   // objects, as the creation does (those of the build before are deleted),
   // and builds the object from them.
   void Build(int8_t count) {
-    scene_.SceneSettings.PictureCount = count;
+    scene_.Settings.PictureCount = count;
     HDC dc = GetDC(window_);
-    wglMakeCurrent(dc, scene_.SceneContext);
+    wglMakeCurrent(dc, scene_.Context);
     DeleteTextures();
     for (int i = 0; i < content::PictureSlotsUsed(count); i++) {
       scene_.PictureSlots[i].texture = UploadTextureImage(images_[i]);
@@ -187,7 +187,7 @@ class SceneFrame : public ::testing::Test {
   // so that other windows on the display cannot cover it.
   void Render() {
     HDC dc = GetDC(window_);
-    wglMakeCurrent(dc, scene_.SceneContext);
+    wglMakeCurrent(dc, scene_.Context);
     DrawSceneObjects(scene_);
     glFinish();
     frame_.assign((size_t)kSize * kSize * 4, 0);
@@ -371,9 +371,9 @@ TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
   // The object turned to view v, with its copies circling when v has them.
   auto render_view = [this](const auto &v) {
     scene_.SpinAngleX = v.x, scene_.SpinAngleY = v.y, scene_.SpinAngleZ = v.z;
-    scene_.SceneSettings.ExtraCopies = v.copies ? 2 : 0;
-    scene_.SceneSettings.MainOrbits = v.copies ? 1 : 0;
-    scene_.SceneSettings.DistanceIndex = v.copies ? 3 : 0;
+    scene_.Settings.ExtraCopies = v.copies ? 2 : 0;
+    scene_.Settings.MainOrbits = v.copies ? 1 : 0;
+    scene_.Settings.DistanceIndex = v.copies ? 3 : 0;
     scene_.OrbitAngle = v.copies ? 60 : 0;
     Render();
   };
@@ -391,11 +391,11 @@ TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
       EmptySlots();
       for (int i = 0; i < used; ++i)
         if (!(empty >> i & 1)) FillSlot(i, picture(i));
-      scene_.SceneSettings = {};
-      scene_.SceneSettings.PictureCount = (int8_t)count;
+      scene_.Settings = {};
+      scene_.Settings.PictureCount = (int8_t)count;
       std::vector<std::vector<uint8_t>> specified;
       HDC dc = GetDC(window_);
-      wglMakeCurrent(dc, scene_.SceneContext);
+      wglMakeCurrent(dc, scene_.Context);
       glBindTexture(GL_TEXTURE_2D, 0);
       UseNearestTexels();
       BuildListSpecifyingImages((int8_t)count, images_);
@@ -408,13 +408,13 @@ TEST_F(SceneFrame, TextureObjectsDrawWhatSpecifiedImagesDrew) {
       // The default texture as a new context has it, without the image the
       // specifying list left in it.
       dc = GetDC(window_);
-      wglMakeCurrent(dc, scene_.SceneContext);
+      wglMakeCurrent(dc, scene_.Context);
       glTexImage2D(GL_TEXTURE_2D, 0, 4, 0, 0, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
       wglMakeCurrent(nullptr, nullptr);
       ReleaseDC(window_, dc);
       Build((int8_t)count);
       dc = GetDC(window_);
-      wglMakeCurrent(dc, scene_.SceneContext);
+      wglMakeCurrent(dc, scene_.Context);
       for (GLuint texture : textures_) {
         glBindTexture(GL_TEXTURE_2D, texture);
         UseNearestTexels();
@@ -502,12 +502,12 @@ TEST_F(SceneFrame, CopiesAndOrbitsLandInPlace) {
       {6, 1, 1, 0, 0, 1, kNothing, kNothing, 0, kNothing},
       {2, 2, 1, 0, 0, 1, 1, kNothing, 0, kNothing},
   };
-  scene_.SceneSettings.DistanceIndex = 3;
+  scene_.Settings.DistanceIndex = 3;
   const int r = Projected(scene::kOrbitRadius, 0, scene::kDistanceTable[3]).first;
   for (const auto &c : cases) {
     BuildWith((int8_t)c.count);
-    scene_.SceneSettings.ExtraCopies = (int8_t)c.extra;
-    scene_.SceneSettings.MainOrbits = (int8_t)c.orbits;
+    scene_.Settings.ExtraCopies = (int8_t)c.extra;
+    scene_.Settings.MainOrbits = (int8_t)c.orbits;
     scene_.OrbitAngle = c.orbit;
     scene_.TiltAngle = c.tilt;
     Render();
@@ -532,7 +532,7 @@ TEST_F(SceneFrame, DistanceIndexSetsApparentSize) {
   } cases[] = {{0, -12},  {1, -22},    {2, -26}, {3, -32},
                {-1, -12}, {-128, -12}, {4, -32}, {127, -32}};
   for (const auto &c : cases) {
-    scene_.SceneSettings.DistanceIndex = (int8_t)c.index;
+    scene_.Settings.DistanceIndex = (int8_t)c.index;
     Render();
     // The panel, 4 units square, seen face on at the distance.
     const double side = 2.0 * Projected(2, 0, c.distance).first;
@@ -560,10 +560,10 @@ TEST_F(SceneFrame, LightTravelsWithObjectButDoesNotSpin) {
       {"carried over the top, the light behind it", 1, 180, 0, 1, 10},
   };
   BuildWith(0);
-  scene_.SceneSettings.DistanceIndex = 3;
+  scene_.Settings.DistanceIndex = 3;
   const int r = Projected(scene::kOrbitRadius, 0, scene::kDistanceTable[3]).first;
   for (const auto &c : cases) {
-    scene_.SceneSettings.MainOrbits = (int8_t)c.orbits;
+    scene_.Settings.MainOrbits = (int8_t)c.orbits;
     scene_.OrbitAngle = c.orbit;
     scene_.SpinAngleY = c.spin_y;
     Render();
@@ -590,7 +590,7 @@ TEST_F(SceneFrame, DrawSceneDrawsFrameAndReleasesContext) {
   EXPECT_FALSE(GetUpdateRect(window_, &update, FALSE)) << "the paint validates the window";
 
   HDC dc = GetDC(window_);
-  wglMakeCurrent(dc, scene_.SceneContext);
+  wglMakeCurrent(dc, scene_.Context);
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, frame_.data());
   wglMakeCurrent(nullptr, nullptr);
@@ -602,9 +602,9 @@ TEST_F(SceneFrame, DrawSceneDrawsFrameAndReleasesContext) {
 // Without a working rendering context the handlers still run, and draw
 // nothing.
 TEST_F(SceneFrame, HandlersRunWithoutContext) {
-  wglDeleteContext(scene_.SceneContext);
-  scene_.SceneContext = nullptr;
-  scene_.SceneSettings.SpinStepY = 5;
+  wglDeleteContext(scene_.Context);
+  scene_.Context = nullptr;
+  scene_.Settings.SpinStepY = 5;
   EXPECT_EQ(SetUpView(window_, scene_, kSize, kSize), 0);
   EXPECT_EQ(AdvanceScene(window_, &scene_), 0);
   EXPECT_EQ(scene_.SpinAngleY, 5u);
@@ -620,10 +620,10 @@ TEST_F(SceneFrame, HandlersRunWithoutContext) {
 TEST_F(SceneFrame, TickAdvancesAnglesAndRepaintsWithoutErasing) {
   UpdateWindow(window_);
   erase_count = 0;
-  scene_.SceneSettings.SpinStepX = 127;
-  scene_.SceneSettings.SpinStepY = -128;
-  scene_.SceneSettings.SpinStepZ = -1;
-  scene_.SceneSettings.OrbitStep = 20;
+  scene_.Settings.SpinStepX = 127;
+  scene_.Settings.SpinStepY = -128;
+  scene_.Settings.SpinStepZ = -1;
+  scene_.Settings.OrbitStep = 20;
   scene_.SpinAngleX = 300, scene_.SpinAngleY = 100, scene_.SpinAngleZ = 0, scene_.OrbitAngle = 350;
   scene_.TiltAngle = 123;
   EXPECT_EQ(AdvanceScene(window_, &scene_), 0);
@@ -639,7 +639,7 @@ TEST_F(SceneFrame, TickAdvancesAnglesAndRepaintsWithoutErasing) {
   UpdateWindow(window_);
   EXPECT_EQ(erase_count, 0);
 
-  scene_.SceneSettings = {};
+  scene_.Settings = {};
   AdvanceScene(window_, &scene_);
   EXPECT_EQ(scene_.SpinAngleX, 67u) << "a step of 0 keeps its angle";
   EXPECT_EQ(scene_.OrbitAngle, 10u);
@@ -666,7 +666,7 @@ TEST_F(SceneFrame, SetUpViewSetsProjectionAndState) {
     EXPECT_EQ(SetUpView(window_, scene_, c.width, c.height), 0);
     EXPECT_EQ(wglGetCurrentContext(), nullptr);
     HDC dc = GetDC(window_);
-    wglMakeCurrent(dc, scene_.SceneContext);
+    wglMakeCurrent(dc, scene_.Context);
     double projection[16], modelview[16];
     GLint viewport[4], mode, cull, depth;
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
@@ -710,7 +710,7 @@ TEST_F(SceneFrame, TrueColourDisplayNeedsNoPalette) {
   EXPECT_GE(pfd.cColorBits, 16);
   EXPECT_EQ(CreateScenePalette(dc), nullptr);
   ReleaseDC(window_, dc);
-  EXPECT_EQ(scene_.ScenePalette, nullptr);
+  EXPECT_EQ(scene_.Palette, nullptr);
 
   UpdateWindow(window_);
   EXPECT_EQ(RealizeScenePalette(window_, scene_), 0);

@@ -168,8 +168,8 @@ TEST_F(SceneWindowTest, CreationStartsTheSceneAfresh) {
   EXPECT_EQ(window.state().SpinAngleX, 0u);
   EXPECT_GE(window.state().TiltAngle, 0);
   EXPECT_LT(window.state().TiltAngle, 360);
-  EXPECT_NE(window.state().SceneContext, nullptr);
-  EXPECT_EQ(window.state().SceneSettings.SpinStepX, 7);
+  EXPECT_NE(window.state().Context, nullptr);
+  EXPECT_EQ(window.state().Settings.SpinStepX, 7);
   Pump(300);
   EXPECT_NE(window.state().SpinAngleX, 0u) << "the timer turns the object";
   Close();
@@ -246,19 +246,19 @@ TEST_F(SceneWindowTest, SongsOnlyFullScreenWithSoundOn) {
       RegCloseKey(h);
     }
     ASSERT_NE(Open(c, kHostSize, k.preview), nullptr);
-    EXPECT_EQ(GetSongList() != nullptr, k.music);
-    EXPECT_EQ(window.state().SongDeviceId != 0, k.music);
+    EXPECT_EQ(window.state().Songs.SongList != nullptr, k.music);
+    EXPECT_EQ(window.state().Songs.SongDeviceId != 0, k.music);
     if (k.music) {
       // An aborted song starts nothing; a finished one starts the next.
-      const MCIDEVICEID playing = window.state().SongDeviceId;
+      const MCIDEVICEID playing = window.state().Songs.SongDeviceId;
       SendMessageA(scene, MM_MCINOTIFY, MCI_NOTIFY_ABORTED, playing);
-      EXPECT_EQ(window.state().SongDeviceId, playing);
+      EXPECT_EQ(window.state().Songs.SongDeviceId, playing);
       SendMessageA(scene, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, playing);
-      EXPECT_NE(window.state().SongDeviceId, 0u);
+      EXPECT_NE(window.state().Songs.SongDeviceId, 0u);
     }
     Close();
-    EXPECT_EQ(GetSongList(), nullptr);
-    EXPECT_EQ(window.state().SongDeviceId, 0u);
+    EXPECT_EQ(window.state().Songs.SongList, nullptr);
+    EXPECT_EQ(window.state().Songs.SongDeviceId, 0u);
     fixture::DeleteKeyTree(HKEY_CURRENT_USER, key);
   }
 }

@@ -37,7 +37,7 @@ std::vector<uint8_t> FrameAt(HWND scene, uint32_t orbit, int32_t tilt, uint32_t 
   RECT r;
   GetClientRect(scene, &r);
   HDC dc = GetDC(scene);
-  wglMakeCurrent(dc, state.SceneContext);
+  wglMakeCurrent(dc, state.Context);
   DrawSceneObjects(state);
   glFinish();
   std::vector<uint8_t> rgb((size_t)r.right * r.bottom * 3);
@@ -88,7 +88,7 @@ int LitPixels(const std::vector<uint8_t> &frame) {
 void UseNearestTexels(HWND scene) {
   SceneState &state = *SceneStateOf(scene);
   HDC dc = GetDC(scene);
-  wglMakeCurrent(dc, state.SceneContext);
+  wglMakeCurrent(dc, state.Context);
   for (const PictureSlot &slot : state.PictureSlots) {
     if (!slot.texture) continue;
     glBindTexture(GL_TEXTURE_2D, slot.texture);

@@ -5,17 +5,22 @@
 // then runs full screen from the system folder with its content from the
 // common-data folder; its uninstall entry's command removes everything.
 // Damaged setup programs say so and write nothing, a signed one installs,
-// and a failure part-way leaves the earlier install as it was. Each case
-// leaves the machine as it found it.
+// and a failure part-way leaves the earlier install as it was. The window
+// copies on a worker: its progress bar moves and it answers meanwhile,
+// Cancel takes back what was copied, and each failure is said in words.
+// Each case leaves the machine as it found it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -163,6 +168,92 @@ void SetProgramFilesFolder(const std::string &folder) {
   RegCloseKey(h);
 }
 
+// The ids of the threads process pid runs now.
+std::set<DWORD> ThreadsOf(DWORD pid) {
+  std::set<DWORD> ids;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  THREADENTRY32 t = {};
+  t.dwSize = sizeof t;
+  for (BOOL more = Thread32First(snapshot, &t); more; more = Thread32Next(snapshot, &t))
+    if (t.th32OwnerProcessID == pid) ids.insert(t.th32ThreadID);
+  CloseHandle(snapshot);
+  return ids;
+}
+
+// Looks again and again, without a pause between looks: the state a copy
+// passes through lasts only as long as a few of its writes.
+bool WatchUntil(const std::function<bool()> &pred, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  while (!pred())
+    if (GetTickCount() - start >= timeout_ms) return false;
+  return true;
+}
+
+// Threads of another process held still while Hold lasts, so that a test
+// sees a copy part-way for as long as it needs.
+class HeldThreads {
+ public:
+  explicit HeldThreads(const std::vector<DWORD> &ids) {
+    for (DWORD id : ids)
+      if (HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, id)) threads_.push_back(t);
+  }
+  ~HeldThreads() {
+    Release();
+    for (HANDLE t : threads_) CloseHandle(t);
+  }
+  HeldThreads(const HeldThreads &) = delete;
+  HeldThreads &operator=(const HeldThreads &) = delete;
+  // 1 when every thread is held.
+  bool Hold() {
+    for (HANDLE t : threads_)
+      if (SuspendThread(t) != (DWORD)-1) held_.push_back(t);
+    return !threads_.empty() && held_.size() == threads_.size();
+  }
+  void Release() {
+    for (HANDLE t : held_) ResumeThread(t);
+    held_.clear();
+  }
+
+ private:
+  std::vector<HANDLE> threads_, held_;
+};
+
+// The window's progress bar: its position and its end.
+int ProgressOf(HWND dialog) {
+  return (int)SendMessageA(GetDlgItem(dialog, IDC_SETUP_PROGRESS), PBM_GETPOS, 0, 0);
+}
+int ProgressEndOf(HWND dialog) {
+  return (int)SendMessageA(GetDlgItem(dialog, IDC_SETUP_PROGRESS), PBM_GETRANGE, FALSE, 0);
+}
+
+// The window answers a message and paints what was made invalid.
+bool Answers(HWND dialog) {
+  DWORD_PTR result;
+  if (!SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result)) return false;
+  InvalidateRect(dialog, nullptr, TRUE);
+  return harness::WaitUntil([&] { return !GetUpdateRect(dialog, nullptr, FALSE); }, 5000);
+}
+
+// The message box the window shows over itself, and its words; none when
+// timeout_ms passes.
+HWND WaitForBoxOver(HWND dialog) {
+  HWND box = nullptr;
+  harness::WaitUntil([&] {
+    box = nullptr;
+    for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w && !box; w = GetWindow(w, GW_HWNDNEXT))
+      if (GetWindow(w, GW_OWNER) == dialog && harness::ClassOf(w) == "#32770" && IsWindowVisible(w)) box = w;
+    return box != nullptr;
+  }, kWaitMs);
+  return box;
+}
+std::string WordsOf(HWND box) {
+  std::string words;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    words += TextOf(child) + "\n";
+  return words;
+}
+
 int RunSetup(const std::string &program, const std::string &switches, std::string *output) {
   return fixture::RunWithOutput(Quoted(program) + (switches.empty() ? "" : " " + switches), kWaitMs,
                                 output);
@@ -189,6 +280,22 @@ void ExpectRunsFullScreen(const std::string &saver) {
   EXPECT_TRUE(run.WaitForExit(kWaitMs));
 }
 
+// The given setup program with one more song, of bytes bytes, written
+// into folder: its copy takes many writes. Returns its path, or empty.
+std::string WriteLongerSetupProgram(const Given &given, size_t bytes, const fixture::ScratchFolder &folder) {
+  std::string stub;
+  fixture::PayloadParts parts;
+  if (!fixture::PartsOf(given.bytes, &stub, &parts)) return "";
+  const std::string song(bytes, 'x');
+  parts.entries.push_back({(uint8_t)setup::FileRole::kSong, "juk09999.wav", (uint32_t)song.size(),
+                           setup::Sha256Of(song)});
+  parts.data += song;
+  parts.count++;
+  const std::string program = folder / (given.name + " Setup.exe");
+  return fixture::WriteFile(program, fixture::SetupProgramOf(stub, parts)) ? program : "";
+}
+constexpr size_t kLongSong = 64u << 20;
+
 class SetupProgram : public testing::Test {
  protected:
   void SetUp() override {
@@ -199,6 +306,31 @@ class SetupProgram : public testing::Test {
     if (!given.name.empty() && KeyExists(PlacesOf(given.name).key)) Uninstall(given.name);
   }
   const Given &given = TheSetupProgram();
+
+  // Starts the copy of the window of process pid and returns its worker
+  // held once it has written a piece (the threads the click started).
+  std::unique_ptr<HeldThreads> StartCopyHeld(DWORD pid, HWND dialog) {
+    const std::set<DWORD> before = ThreadsOf(pid);
+    SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WatchUntil([&] { return ProgressOf(dialog) > 0; }, kWaitMs));
+    std::vector<DWORD> started;
+    for (DWORD id : ThreadsOf(pid))
+      if (!before.count(id)) started.push_back(id);
+    auto held = std::make_unique<HeldThreads>(started);
+    EXPECT_TRUE(held->Hold()) << started.size() << " threads started";
+    return held;
+  }
+
+  // Closes the last page with the choice off, so that the desktop's saver
+  // stays, and uninstalls.
+  void CloseLastPageAndUninstall(harness::SaverProcess *run, HWND dialog) {
+    SendMessageA(GetDlgItem(dialog, IDC_SETUP_SELECT), BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageA(GetDlgItem(dialog, IDC_SETUP_CLOSE), BM_CLICK, 0, 0);
+    ASSERT_TRUE(run->WaitForExit(kWaitMs));
+    EXPECT_EQ(run->ExitCode(), 0u);
+    Uninstall(given.name);
+    ExpectNothingOf(given.name);
+  }
 };
 
 TEST_F(SetupProgram, InstallsSilentlyAndItsUninstallStringRemovesEverything) {
@@ -332,6 +464,142 @@ TEST_F(SetupProgram, CancelledInItsWindowWritesNothing) {
   ASSERT_TRUE(run.WaitForExit(kWaitMs));
   EXPECT_EQ(run.ExitCode(), 1u);
   ExpectNothingOf(given.name);
+}
+
+// While it copies, the window answers and repaints, and its progress bar
+// moves with the bytes written, to the end.
+TEST_F(SetupProgram, ItsWindowAnswersAndShowsItsProgressWhileItCopies) {
+  fixture::ScratchFolder downloads("longer");
+  harness::SaverProcess run(WriteLongerSetupProgram(given, kLongSong, downloads), "");
+  HWND dialog = WaitForDialog(run.pid());
+  ASSERT_NE(dialog, nullptr);
+  HWND bar = GetDlgItem(dialog, IDC_SETUP_PROGRESS), status = GetDlgItem(dialog, IDC_SETUP_STATUS);
+  EXPECT_FALSE(IsWindowVisible(bar));
+
+  const std::unique_ptr<HeldThreads> worker = StartCopyHeld(run.pid(), dialog);
+  const int first = ProgressOf(dialog), end = ProgressEndOf(dialog);
+  EXPECT_GE(end * 1024.0, (double)kLongSong);
+  EXPECT_LT(first, end);
+  EXPECT_TRUE(IsWindowVisible(bar));
+  EXPECT_TRUE(Answers(dialog));
+  EXPECT_EQ(TextOf(status).rfind("Copied ", 0), 0u) << TextOf(status);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)));
+
+  // Let go, it goes on: held again further on, and then to its end.
+  worker->Release();
+  ASSERT_TRUE(WatchUntil([&] { return ProgressOf(dialog) > first; }, kWaitMs));
+  ASSERT_TRUE(worker->Hold());
+  const int further = ProgressOf(dialog);
+  EXPECT_GT(further, first);
+  EXPECT_LT(further, end);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_SETUP_CLOSE)));
+  worker->Release();
+  ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(GetDlgItem(dialog, IDC_SETUP_CLOSE)) != 0; }, kWaitMs));
+  EXPECT_FALSE(IsWindowVisible(bar));
+  EXPECT_EQ(TextOf(status), "");
+  std::string bytes;
+  EXPECT_TRUE(fixture::ReadFile(PlacesOf(given.name).data + "\\juk09999.wav", &bytes));
+  EXPECT_EQ(bytes.size(), kLongSong);
+
+  CloseLastPageAndUninstall(&run, dialog);
+}
+
+// Cancel part-way through the copy: what was written goes, the window
+// says so and stays, to install again or to close.
+TEST_F(SetupProgram, CancelWhileItCopiesTakesBackWhatWasWritten) {
+  const Places p = PlacesOf(given.name);
+  fixture::ScratchFolder downloads("cancelled");
+  harness::SaverProcess run(WriteLongerSetupProgram(given, kLongSong, downloads), "");
+  HWND dialog = WaitForDialog(run.pid());
+  ASSERT_NE(dialog, nullptr);
+  {
+    const std::unique_ptr<HeldThreads> worker = StartCopyHeld(run.pid(), dialog);
+    EXPECT_TRUE(fixture::FileExists(p.saver)) << "nothing written yet";
+    SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+  }
+  HWND status = GetDlgItem(dialog, IDC_SETUP_STATUS);
+  ASSERT_TRUE(harness::WaitUntil([&] { return TextOf(status) == "Cancelled: nothing was installed."; }, kWaitMs))
+      << TextOf(status);
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_SETUP_PROGRESS)));
+  ExpectNothingOf(given.name);
+
+  SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+  ASSERT_TRUE(run.WaitForExit(kWaitMs));
+  EXPECT_EQ(run.ExitCode(), 1u);
+  ExpectNothingOf(given.name);
+}
+
+// No places to install to, said in the window; a file that cannot be
+// written, and a saver that cannot be tried, each said in a box over the
+// window with its reason; the failed install leaves nothing.
+TEST_F(SetupProgram, ItsWindowSaysEachFailureWithItsReason) {
+  const Places p = PlacesOf(given.name);
+  const auto words_over = [](HWND dialog) {
+    HWND box = WaitForBoxOver(dialog);
+    if (!box) return std::string("no box");
+    const std::string words = WordsOf(box);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(harness::WaitUntil([&] { return !IsWindow(box); }, kWaitMs));
+    return words;
+  };
+  // What follows prefix in words up to the line's end: the reason.
+  const auto reason_after = [](const std::string &words, const std::string &prefix) {
+    const size_t at = words.find(prefix);
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + prefix.size();
+    return words.substr(from, words.find_first_of("\r\n", from) - from);
+  };
+
+  // No program-files folder to be had: no places, so nothing to install.
+  {
+    const std::string before = ShellFolder(CSIDL_PROGRAM_FILES);
+    SetProgramFilesFolder("");
+    harness::SaverProcess run(given.path, "");
+    HWND dialog = WaitForDialog(run.pid());
+    SetProgramFilesFolder(before);
+    ASSERT_NE(dialog, nullptr);
+    const std::string places = TextOf(GetDlgItem(dialog, IDC_SETUP_PLACES));
+    EXPECT_NE(places.find(" cannot be installed here: the system's folders cannot be had."), std::string::npos)
+        << places;
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(run.WaitForExit(kWaitMs));
+    EXPECT_EQ(run.ExitCode(), 4u);
+  }
+  ExpectNothingOf(given.name);
+
+  // A folder where the saver program goes: it cannot be written.
+  ASSERT_TRUE(CreateDirectoryA(p.saver.c_str(), nullptr));
+  {
+    harness::SaverProcess run(given.path, "");
+    HWND dialog = WaitForDialog(run.pid());
+    ASSERT_NE(dialog, nullptr);
+    SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    const std::string words = words_over(dialog);
+    EXPECT_GT(reason_after(words, "was not installed: cannot write " + p.saver + ": ").size(), 1u) << words;
+    EXPECT_NE(words.find("Nothing was changed."), std::string::npos) << words;
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    ASSERT_TRUE(run.WaitForExit(kWaitMs));
+    EXPECT_EQ(run.ExitCode(), 4u);
+  }
+  EXPECT_TRUE(RemoveDirectoryA(p.saver.c_str()));
+  ExpectNothingOf(given.name);
+
+  // Installed, its saver program then gone: Try it now says why it did not start.
+  harness::SaverProcess run(given.path, "");
+  HWND dialog = WaitForDialog(run.pid());
+  ASSERT_NE(dialog, nullptr);
+  SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  ASSERT_TRUE(harness::WaitUntil([&] { return IsWindowVisible(GetDlgItem(dialog, IDC_SETUP_CLOSE)) != 0; }, kWaitMs));
+  ASSERT_TRUE(DeleteFileA(p.saver.c_str()));
+  PostMessageA(dialog, WM_COMMAND, IDC_SETUP_TRY, 0);
+  const std::string words = words_over(dialog);
+  EXPECT_GT(reason_after(words, "could not be started from " + p.saver + ": ").size(), 1u) << words;
+  CloseLastPageAndUninstall(&run, dialog);
 }
 
 // Every way a setup program can reach its receiver broken: cut at each

@@ -1,5 +1,25 @@
 #include "dib_file_header.h"
 
+#include <cstring>
+
+uint16_t FileDibColorCount(const void *header) {
+  uint32_t size;
+  memcpy(&size, header, 4);
+  if (size != kDibCoreHeaderSize) return DibColorCount(header);
+  DibCoreHeader core;
+  memcpy(&core, header, sizeof core);
+  return core.bcBitCount <= 8 ? (uint16_t)(1u << core.bcBitCount) : 0;
+}
+
+uint32_t FileDibColorTableSize(const void *header) {
+  uint32_t size;
+  memcpy(&size, header, 4);
+  if (size == kDibCoreHeaderSize) return FileDibColorCount(header) * 3u;
+  DibHeader h;
+  memcpy(&h, header, sizeof h);
+  return DibColorTableSize(header) + (h.biCompression == kDibBitFields ? kDibMaskBytes : 0);
+}
+
 int DibRowsSize(const DibHeader &h, uint32_t *size) {
   if (h.biWidth < 0) return 0;
   const uint64_t height = h.biHeight < 0 ? -(int64_t)h.biHeight : h.biHeight;
@@ -33,7 +53,7 @@ int CompleteDibHeader(DibHeader *h) {
 }
 
 int DibBlockSize(const DibHeader &h, uint32_t *size) {
-  const uint64_t total = (uint64_t)h.biSize + DibColorTableSize(&h) + h.biSizeImage;
+  const uint64_t total = (uint64_t)h.biSize + FileDibColorTableSize(&h) + h.biSizeImage;
   if (total > 0xFFFFFFFFu) return 0;
   *size = (uint32_t)total;
   return 1;

@@ -63,7 +63,7 @@ PackedDib LoadDibFile(const char *path) {
     return nullptr;
   }
   // A short read is not an error: the rows the file lacks stay as they are.
-  _lread(file, (BYTE *)grown + info.biSize + DibColorTableSize(&info), info.biSizeImage);
+  _lread(file, (BYTE *)grown + info.biSize + FileDibColorTableSize(&info), info.biSizeImage);
   _lclose(file);
   return grown;
 }

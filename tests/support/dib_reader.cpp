@@ -23,7 +23,7 @@ void *ReadDibHeaderBlock(const DibSource &f, DibAllocateFn allocate) {
 
   uint8_t raw[kDibInfoHeaderSize];
   if (f.read(f.file, raw, sizeof raw) != sizeof raw) return nullptr;
-  const uint16_t colours = DibColorCount(raw);
+  const uint16_t colours = FileDibColorCount(raw);
   DibHeader h;
   memcpy(&h, raw, sizeof h);
   const bool core = h.biSize == kDibCoreHeaderSize;

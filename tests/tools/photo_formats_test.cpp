@@ -7,6 +7,7 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -168,6 +169,139 @@ TEST(PhotoFormats, KeptExifOfATurnedPhotographSaysUpright) {
       // The one directory entry: tag 0x0112, type 3, count 1, value.
       const std::string entry = stream.substr(exif + 6 + 10, 10);
       EXPECT_EQ(entry, std::string("\x12\x01\x03\x00\x01\x00\x00\x00\x01\x00", 10));
+    }
+  }
+}
+
+// The first picture a content file stores, decoded without colour
+// management.
+fixture::Decoded StoredPicture(const std::string &content_file) {
+  std::string content;
+  if (!writer::ReadFileBytes(content_file, &content)) return fixture::Decoded();
+  return fixture::DecodeJpeg(fixture::StoredStream(content, 0));
+}
+
+struct ColourCase {
+  const char *file;
+  const char *reference;  // ImageMagick's conversion of the file into sRGB
+};
+
+// A JPEG's numbers in another space than sRGB, by its profile or by EXIF's
+// mark alone: stored in sRGB, against an independent conversion of the
+// same file: 41 to 42 dB measured (the stored JPEG's own coding of this
+// detailed 241 x 157 photograph), so 39 is required.
+constexpr ColourCase kColourCases[] = {
+    {"jpeg-display-p3.jpg", "jpeg-display-p3.ppm"},
+    {"jpeg-adobe-rgb.jpg", "jpeg-adobe-rgb.ppm"},
+    {"jpeg-adobe-rgb-exif.jpg", "jpeg-adobe-rgb-exif.ppm"},
+    {"jpeg-prophoto.jpg", "jpeg-prophoto.ppm"},
+    {"jpeg-cmyk.jpg", "jpeg-cmyk.ppm"},
+};
+
+TEST(PhotoFormats, JpegsOfOtherColoursAreStoredInSrgb) {
+  Scratch dir("photo-formats-colours");
+  const std::string out = dir / "saver.dat";
+  for (const ColourCase &c : kColourCases) {
+    SCOPED_TRACE(c.file);
+    const fixture::Decoded reference = fixture::ReadPpm(Fixture(c.reference));
+    ASSERT_TRUE(reference.ok);
+    const maker_test::Result run =
+        maker_test::RunMaker({"--out", out, "--fit", "stretch", "--picture", Fixture(c.file)});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const fixture::Decoded stored = StoredPicture(out);
+    ASSERT_TRUE(stored.ok);
+    ASSERT_EQ(stored.width, reference.width);
+    ASSERT_EQ(stored.height, reference.height);
+    EXPECT_GE(Psnr(stored.rgb, reference.rgb), 39);
+  }
+  // A flat sRGB orange, stored as Display P3 numbers (186, 71, 52) and as
+  // Adobe RGB's (174, 63, 46), comes back within a few levels of itself.
+  for (const char *file : {"flat-display-p3.jpg", "flat-adobe-rgb.jpg"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(maker_test::RunMaker({"--out", out, "--picture", Fixture(file)}).status, 0);
+    const fixture::Decoded stored = StoredPicture(out);
+    ASSERT_TRUE(stored.ok);
+    const fixture::Rgb centre = stored.At(stored.width / 2, stored.height / 2);
+    EXPECT_NEAR(centre.r, 201, 3);
+    EXPECT_NEAR(centre.g, 60, 3);
+    EXPECT_NEAR(centre.b, 40, 3);
+  }
+}
+
+// A JPEG of sRGB, by its profile (Ghostscript's, not the one the maker
+// compares with) or for want of one, keeps its very pixels.
+TEST(PhotoFormats, SrgbAndUntaggedJpegsKeepTheirPixels) {
+  Scratch dir("photo-formats-srgb");
+  const std::string out = dir / "saver.dat";
+  for (const char *file : {"jpeg-untagged.jpg", "jpeg-srgb-tagged.jpg"}) {
+    SCOPED_TRACE(file);
+    std::string photo;
+    ASSERT_TRUE(writer::ReadFileBytes(Fixture(file), &photo));
+    ASSERT_EQ(maker_test::RunMaker({"--out", out, "--fit", "stretch", "--picture", Fixture(file)}).status, 0);
+    const fixture::Decoded stored = StoredPicture(out), original = fixture::DecodeJpeg(photo);
+    ASSERT_TRUE(stored.ok && original.ok);
+    EXPECT_TRUE(stored.rgb == original.rgb);
+  }
+}
+
+// Every pixel of width x height the mean of the area of picture it
+// covers, each source pixel weighted by the part of it inside: the rule
+// written plainly, in doubles.
+std::vector<uint8_t> AreaAverage(const fixture::Decoded &picture, int width, int height) {
+  // For each pixel of the result along an axis: its source pixels and weights.
+  const auto spans = [](int length, int side) {
+    std::vector<std::vector<std::pair<int, double>>> out((size_t)side);
+    for (int t = 0; t < side; t++) {
+      const double begin = (double)t * length / side, end = (double)(t + 1) * length / side;
+      for (int i = (int)begin; i < length && i < end; i++)
+        out[(size_t)t].push_back({i, (std::min(end, i + 1.0) - std::max(begin, (double)i)) / (end - begin)});
+    }
+    return out;
+  };
+  const auto across = spans(picture.width, width), down = spans(picture.height, height);
+  std::vector<uint8_t> out((size_t)width * height * 3);
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++)
+      for (int c = 0; c < 3; c++) {
+        double sum = 0;
+        for (const auto &[sy, wy] : down[(size_t)y])
+          for (const auto &[sx, wx] : across[(size_t)x])
+            sum += wy * wx * picture.rgb[((size_t)sy * picture.width + sx) * 3 + c];
+        out[((size_t)y * width + x) * 3 + c] = (uint8_t)std::lround(sum);
+      }
+  return out;
+}
+
+// A 3000 x 2200 photograph: its fill square (2200), its fit (3000) and its
+// stretch (the 2048 texture the saver makes of it) are each averaged down
+// to 2048 x 2048, against the average of the full-size square: 38.4 to
+// 38.9 dB measured (the reduced picture's coding), so 36 is required. The
+// same photograph in Display P3 is averaged from its converted pixels,
+// which must give the very square the full-size stream is cut as. --info
+// tells which were reduced.
+TEST(PhotoFormats, LargerPicturesAreAveragedDownToTheSideTheSaverDraws) {
+  Scratch dir("photo-formats-reduced");
+  const std::string full = dir / "full.dat", reduced = dir / "reduced.dat";
+  for (const char *file : {"large.jpg", "large-display-p3.jpg"}) {
+    for (const char *fit : {"fill", "fit", "stretch"}) {
+      SCOPED_TRACE(std::string(file) + " " + fit);
+      const std::vector<std::string> args = {"--fit", fit, "--picture", Fixture(file)};
+      std::vector<std::string> own_size = {"--out", full, "--full-size"};
+      std::vector<std::string> by_default = {"--out", reduced};
+      own_size.insert(own_size.end(), args.begin(), args.end());
+      by_default.insert(by_default.end(), args.begin(), args.end());
+      ASSERT_EQ(maker_test::RunMaker(own_size).status, 0);
+      ASSERT_EQ(maker_test::RunMaker(by_default).status, 0);
+      const fixture::Decoded whole = StoredPicture(full), small = StoredPicture(reduced);
+      ASSERT_TRUE(whole.ok && small.ok);
+      EXPECT_GT(std::max(whole.width, whole.height), 2048);
+      ASSERT_EQ(small.width, 2048);
+      ASSERT_EQ(small.height, 2048);
+      EXPECT_GE(Psnr(small.rgb, AreaAverage(whole, 2048, 2048)), 36);
+      const std::string words = "was averaged down from " + std::to_string(whole.width) + " x " +
+                                std::to_string(whole.height);
+      EXPECT_NE(maker_test::RunMaker({"--info", reduced}).output.find(words), std::string::npos);
+      EXPECT_EQ(maker_test::RunMaker({"--info", full}).output.find("averaged down"), std::string::npos);
     }
   }
 }

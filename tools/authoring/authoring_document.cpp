@@ -77,6 +77,7 @@ AuthoringDocument DocumentOf(const maker::MakerRequest &r) {
   d.orbit = r.content.settings.MainOrbits != 0;
   d.slow = r.content.settings.SlowTimer != 0;
   d.keep_metadata = r.keep_metadata;
+  d.full_size = r.full_size;
   d.shuffle = r.shuffle;
   d.songs = r.songs;
   return d;
@@ -105,6 +106,7 @@ std::string RequestOf(const AuthoringDocument &d, maker::MakerRequest *r) {
   r->content.description = d.description;
   r->content.banner = d.banner;
   r->keep_metadata = d.keep_metadata;
+  r->full_size = d.full_size;
   r->shuffle = d.shuffle;
   r->songs = d.songs;
   for (size_t i = 0; i < d.pictures.size(); i++) {
@@ -177,15 +179,34 @@ DocumentPicture StorePicture(const PictureToAdd &picture, int thumbnail_side,
     p.square.fit = maker::SquareFit::kStretch;  // the saver stretches it as it is
   } else {
     std::string photo, refusal;
+    p.square = picture.square;
     maker::PictureSquare whole;
     whole.fit = maker::SquareFit::kStretch;
-    p.square = picture.square;
-    // Stored once upright and whole for the thumbnail, then made square
-    // from that (the same coefficients): what the preview shows.
-    if (!writer::ReadFileBytes(picture.path, &photo)) {
+    maker::StoringChoice own_size;
+    own_size.full_size = true;
+    // Prepared once, upright and whole, in sRGB: the thumbnail's and every
+    // square's source (the same coefficients the preview shows). A picture
+    // prepared before is not read again.
+    maker::PreparedPhoto prepared;
+    bool stored = false;
+    if (!picture.upright.empty()) {
+      upright = picture.upright;
+      stored = maker::PreparePhoto(upright, false, &prepared, &refusal);
+    } else if (!writer::ReadFileBytes(picture.path, &photo)) {
       p.refusal = "cannot be read";
-    } else if (!maker::StorePhoto(photo, false, whole, &upright, &refusal, &p.geometry) ||
-               !maker::MakeStoredStream(upright, false, p.square, &p.stream, &refusal)) {
+    } else {
+      stored = maker::PreparePhoto(photo, false, &prepared, &refusal) &&
+               maker::StorePreparedPhoto(prepared, whole, own_size, &upright, &refusal) &&
+               maker::PreparePhoto(upright, false, &prepared, &refusal);
+    }
+    stored = stored && maker::StorePreparedPhoto(prepared, p.square, maker::StoringChoice(),
+                                                 &p.stream, &refusal);
+    if (stored) {
+      p.upright = upright;
+      p.geometry = prepared.geometry;
+      p.note = StoredPictureNote(settings, p.stream);
+      p.note_limit = info::FullScreenSideLimit(settings);
+    } else if (p.refusal.empty()) {
       p.stream.clear();
       upright.clear();
       // In the look inside's words, as it would read the file stored as it
@@ -193,9 +214,6 @@ DocumentPicture StorePicture(const PictureToAdd &picture, int thumbnail_side,
       const maker::PhotoKind kind = maker::PhotoKindOf(photo);
       const bool as_is = kind == maker::PhotoKind::kJpeg || kind == maker::PhotoKind::kUnknown;
       p.refusal = as_is ? RefusedPictureNote(photo, refusal) : refusal;
-    } else {
-      p.note = StoredPictureNote(settings, p.stream);
-      p.note_limit = info::FullScreenSideLimit(settings);
     }
   }
   if (!upright.empty()) {
@@ -235,16 +253,38 @@ std::string SquareText(const DocumentPicture &p) {
   return "";
 }
 
-maker::PictureSquare DraggedSquare(const DocumentPicture &p, const maker::SquareRegion &from,
-                                   int dx, int dy, int side) {
-  maker::PictureSquare moved = p.square;
+bool MovesSquare(const DocumentPicture &p) {
+  return ChoosesSquare(p) && p.square.fit == maker::SquareFit::kFill;
+}
+
+int MoveSquare(AuthoringDocument *d, int i, const maker::SquareRegion &from, int dx, int dy,
+               int side) {
+  if (i < 0 || i >= (int)d->pictures.size() || !MovesSquare(d->pictures[i])) return 0;
+  DocumentPicture &p = d->pictures[i];
   const maker::UprightGeometry &g = p.geometry;
-  // The thumbnail holds the picture's longer side across its own.
+  if (g.width <= 0 || g.height <= 0 || g.block_width <= 0 || g.block_height <= 0) return 0;
+  const maker::SquareRegion before = FaceSquare(p);
+  // Asked within the picture: a corner asked left of or above it would
+  // otherwise read as centred (kCentred is -1).
+  const auto within = [](int at, int by, int room) {
+    return (int)std::clamp((long long)at + by, 0LL, (long long)std::max(room, 0));
+  };
+  maker::PictureSquare moved = p.square;
+  moved.x = within(from.x, dx, g.width - before.side);
+  moved.y = within(from.y, dy, g.height - before.side);
+  const maker::SquareRegion after =
+      maker::FillSquare(g.width, g.height, g.block_width, g.block_height, moved);
+  if (after.x == before.x && after.y == before.y) return 0;
+  p.square.x = after.x;
+  p.square.y = after.y;
+  ShowSquare(&p, side);
+  return 1;
+}
+
+int PicturePixels(const DocumentPicture &p, int pixels, int side) {
+  const maker::UprightGeometry &g = p.geometry;
   const int longer = g.width > g.height ? g.width : g.height;
-  if (side <= 0) return moved;
-  moved.x = std::max(0, from.x + (int)((long long)dx * longer / side));
-  moved.y = std::max(0, from.y + (int)((long long)dy * longer / side));
-  return moved;
+  return side > 0 ? (int)((long long)pixels * longer / side) : 0;
 }
 
 void CheckPictureNotes(AuthoringDocument *d) {

@@ -25,9 +25,12 @@ struct DocumentPicture {
   std::string refusal;  // why the maker refuses it, in the look inside's words
   ThumbnailPixels thumbnail;  // the square its face shows
   // How a photograph becomes square, and the upright picture it is cut from
-  // (its size, and small for the thumbnail). A picture from a saver stays
-  // as it is stored.
+  // (its size, and small for the thumbnail): the photograph prepared once,
+  // upright, whole and in sRGB, so that a new square is cut from it
+  // without reading or converting the file again. A picture from a saver
+  // stays as it is stored.
   maker::PictureSquare square;
+  std::string upright;
   maker::UprightGeometry geometry;
   SmallPicture small;
   // Why the stored stream will not show, checked for faces of this texture
@@ -41,6 +44,7 @@ struct AuthoringDocument {
   // The numbers as typed, read against their ranges when asked for.
   std::string copies, distance, orbit_step, spin_x, spin_y, spin_z;
   bool orbit = false, slow = false, keep_metadata = false, shuffle = false;
+  bool full_size = false;  // the make keeps the photographs' own size (StoringChoice)
   std::vector<DocumentPicture> pictures;
   std::vector<std::string> songs;
 };
@@ -78,6 +82,7 @@ struct PictureToAdd {
   std::string path;
   std::string stream;  // empty for a photograph
   maker::PictureSquare square;  // a photograph's: fill, centred, unless chosen
+  std::string upright = {};  // a photograph prepared before (DocumentPicture), not read again
 };
 
 // The pictures of a request read from a saver (its stored streams).
@@ -140,11 +145,21 @@ void ShowSquare(DocumentPicture *p, int side);
 // corner the square is stored at), "fit", "stretch", or "as stored".
 std::string SquareText(const DocumentPicture &p);
 
-// The choice a fill square takes when dragged by (dx, dy) pixels of a
-// thumbnail of side from the place from: its corner asked that much
-// further along the picture.
-maker::PictureSquare DraggedSquare(const DocumentPicture &p, const maker::SquareRegion &from,
-                                   int dx, int dy, int side);
+// Whether the user moves p's square by hand: a photograph's fill square.
+bool MovesSquare(const DocumentPicture &p);
+
+// Moves picture i's fill square from the place from by (dx, dy) pixels of
+// its upright picture: the corner asked is kept within the picture, and
+// the square lies on the block boundary nearest it, where the makers cut.
+// Its thumbnail of side is drawn again. Returns 1 when the square its face
+// shows moved; 0 when it stays (at the picture's edge, or in a picture
+// already square) or picture i has no square to move.
+int MoveSquare(AuthoringDocument *d, int i, const maker::SquareRegion &from, int dx, int dy,
+               int side);
+
+// A distance across a thumbnail of side in pixels of p's upright picture,
+// whose longer side the thumbnail holds across its own.
+int PicturePixels(const DocumentPicture &p, int pixels, int side);
 
 // Checks each stored picture again where the faces' side limit of the
 // document's choices differs from the one it was checked for.

@@ -46,6 +46,7 @@ enum ControlId : int {
   kProgress,
   kStatus,
   kMakeSetup,
+  kFullSize,
 };
 
 // The list's columns: the thumbnail and the file, the face, the square,

@@ -1,7 +1,5 @@
 #include "authoring_job.h"
 
-#include <process.h>
-
 namespace authoring {
 namespace {
 
@@ -36,26 +34,7 @@ unsigned __stdcall RunJob(void *param) {
 }  // namespace
 
 int StartJob(JobRunner *runner, std::unique_ptr<AuthoringJob> job) {
-  if (runner->thread) return 0;
-  const uintptr_t thread = _beginthreadex(nullptr, 0, RunJob, job.get(), 0, nullptr);
-  if (!thread) return 0;
-  runner->thread = (HANDLE)thread;
-  runner->job = std::move(job);
-  return 1;
-}
-
-int JobRunning(const JobRunner &runner) { return runner.thread != nullptr; }
-
-void CancelJob(JobRunner *runner) {
-  if (runner->job) runner->job->cancel = true;
-}
-
-std::unique_ptr<AuthoringJob> FinishJob(JobRunner *runner) {
-  if (!runner->thread) return nullptr;
-  WaitForSingleObject(runner->thread, INFINITE);
-  CloseHandle(runner->thread);
-  runner->thread = nullptr;
-  return std::move(runner->job);
+  return StartJobThread(runner, std::move(job), RunJob);
 }
 
 }  // namespace authoring

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "authoring_document.h"
+#include "job_thread.h"
 #include "make_saver.h"
 
 namespace authoring {
@@ -47,23 +48,14 @@ struct AuthoringJob {
 };
 
 // The one job of a window and its thread.
-struct JobRunner {
-  HANDLE thread = nullptr;
-  std::unique_ptr<AuthoringJob> job;
-};
+using JobRunner = JobThread<AuthoringJob>;
 
 // Starts job on a thread of its own; returns 1, or 0 (the job dropped)
 // when no thread could be started.
 int StartJob(JobRunner *runner, std::unique_ptr<AuthoringJob> job);
 
-// 1 while a job has been started and not yet finished.
-int JobRunning(const JobRunner &runner);
-
-// Asks the running job to stop at its next step.
-void CancelJob(JobRunner *runner);
-
-// Waits for the job's thread to end and hands the job back; nullptr when
-// none was started.
-std::unique_ptr<AuthoringJob> FinishJob(JobRunner *runner);
+inline int JobRunning(const JobRunner &runner) { return JobThreadRunning(runner); }
+inline void CancelJob(JobRunner *runner) { CancelJobThread(runner); }
+inline std::unique_ptr<AuthoringJob> FinishJob(JobRunner *runner) { return FinishJobThread(runner); }
 
 }  // namespace authoring

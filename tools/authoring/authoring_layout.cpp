@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "authoring_ids.h"
@@ -99,8 +100,8 @@ constexpr ControlRow kControls[] = {
     {kSpinZ, kNumberBox, "Spin about Z:", 0, 420, 388, 170, 22, kRight},
     {kSlow, WC_BUTTONA, "Advance slowl&y (every 1200 ms, not 25)", kCheck, 420, 416, 270, 22,
      kRight},
-    {kKeepMetadata, WC_BUTTONA, "&Keep the pictures' metadata (EXIF...)", kCheck, 420, 442, 270,
-     22, kRight},
+    {kKeepMetadata, WC_BUTTONA, "&Keep metadata (EXIF...)", kCheck, 420, 442, 160, 22, kRight},
+    {kFullSize, WC_BUTTONA, "Keep full si&ze", kCheck, 584, 442, 106, 22, kRight},
 
     {kNoId, WC_STATICA, "Preview:", 0, 700, 8, 290, 18, kRight},
     {kPreviewPane, WC_STATICA, "", SS_BLACKRECT, 700, 26, 290, 218, kRight},
@@ -161,6 +162,23 @@ RECT OpeningWindowRect(int layout_dpi, const RECT &work_area) {
 }
 
 SIZE SmallestWindowSize(int layout_dpi) { return WindowSizeOf(kSmallestClient, layout_dpi); }
+
+RECT WorkAreaOf(HMONITOR monitor) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  GetMonitorInfoA(monitor, &info);
+  return info.rcWork;
+}
+
+RECT MovedWindowRect(const RECT &suggested, const RECT &work_area, int layout_dpi) {
+  const SIZE smallest = SmallestWindowSize(layout_dpi);
+  RECT r = suggested;
+  r.right = std::min(r.right, r.left + (int)(work_area.right - work_area.left));
+  r.bottom = std::min(r.bottom, r.top + (int)(work_area.bottom - work_area.top));
+  r.right = std::max(r.right, r.left + (int)smallest.cx);
+  r.bottom = std::max(r.bottom, r.top + (int)smallest.cy);
+  return r;
+}
 
 HFONT MakeLayoutFont(int layout_dpi) {
   NONCLIENTMETRICSA metrics = {};

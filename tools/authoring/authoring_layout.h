@@ -45,6 +45,14 @@ RECT OpeningWindowRect(int layout_dpi, const RECT &work_area);
 // The window's smallest outer size at layout_dpi (its frame included).
 SIZE SmallestWindowSize(int layout_dpi);
 
+// The work area of monitor.
+RECT WorkAreaOf(HMONITOR monitor);
+
+// The window's rectangle on a monitor of another DPI: the place the
+// system suggests, cut to the work area and no smaller than the smallest
+// size at layout_dpi.
+RECT MovedWindowRect(const RECT &suggested, const RECT &work_area, int layout_dpi);
+
 // The message font at layout_dpi.
 HFONT MakeLayoutFont(int layout_dpi);
 

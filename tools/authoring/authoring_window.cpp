@@ -1,31 +1,20 @@
 #include "authoring_window.h"
 
-#include <commctrl.h>
-#include <commdlg.h>
-#include <shellapi.h>
-#include <shlobj.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
-#include "authoring_document.h"
 #include "authoring_ids.h"
-#include "authoring_job.h"
 #include "authoring_layout.h"
+#include "authoring_state.h"
+#include "file_choosing.h"
 #include "picture_list.h"
 #include "saver_launch.h"
-#include "saver_preview.h"
-#include "shared_names.h"
+#include "square_editing.h"
 
 namespace authoring {
 namespace {
-
-// A change shows in the preview once the choices have rested this long.
-constexpr UINT_PTR kPreviewTimer = 1;
-constexpr UINT kPreviewDelay = 300;
 
 // Sent to a window that declares itself aware of each monitor's DPI when it
 // moves to a monitor of another DPI (wParam: the new DPI, lParam: the
@@ -59,53 +48,18 @@ constexpr Choice<bool> kFlagChoices[] = {
     {kOrbit, &AuthoringDocument::orbit, true},
     {kSlow, &AuthoringDocument::slow, false},
     {kKeepMetadata, &AuthoringDocument::keep_metadata, false},
+    {kFullSize, &AuthoringDocument::full_size, false},
     {kShuffle, &AuthoringDocument::shuffle, false},
 };
 
 // The controls that stay usable while a job runs.
 constexpr int kUsableWhileWorking[] = {kCancel, kPreviewPane, kStatus, kProgress};
 
-struct AuthoringState {
-  HWND Window;
-  HFONT Font;
-  int Dpi;        // the monitor's
-  int LayoutDpi;  // the controls', which the work area may hold lower
-  int ThumbnailSide;
-  bool QuitOnClose;
-  bool ShowingChoices;  // the controls are being filled from the document
-  std::string ToolsFolder;
-  AuthoringDocument Document;
-  HIMAGELIST Thumbnails;
-  JobRunner Job;
-  // The saver the last make made, for the install and try buttons.
-  std::string MadeFolder, MadeName;
-  PreviewState Preview;
-  // The picture list's own window procedure, which the thumbnails' drag
-  // goes before; the row whose square is dragged (-1: none), where the
-  // drag began and where the square lay then.
-  WNDPROC PictureListProc;
-  int DragRow;
-  POINT DragStart;
-  maker::SquareRegion DragFrom;
-};
-
-AuthoringState *StateOf(HWND window) {
-  return (AuthoringState *)GetWindowLongPtrA(window, GWLP_USERDATA);
-}
-
-HWND Control(const AuthoringState &s, int id) { return GetDlgItem(s.Window, id); }
-
 std::string TextOf(HWND control) {
   std::string text(GetWindowTextLengthA(control) + 1, '\0');
   text.resize(GetWindowTextA(control, &text[0], (int)text.size()));
   return text;
 }
-
-void SetStatus(const AuthoringState &s, const std::string &text) {
-  SetWindowTextA(Control(s, kStatus), text.c_str());
-}
-
-void SchedulePreview(AuthoringState &s) { SetTimer(s.Window, kPreviewTimer, kPreviewDelay, nullptr); }
 
 void UpdatePreview(AuthoringState &s) {
   KillTimer(s.Window, kPreviewTimer);
@@ -115,28 +69,6 @@ void UpdatePreview(AuthoringState &s) {
 
 void ShowTitleNote(const AuthoringState &s) {
   SetWindowTextA(Control(s, kTitleNote), TitleNote(s.Document).c_str());
-}
-
-// The square list shows the selected picture's choice, and takes one
-// where the picture has its own.
-void ShowSquareChoice(const AuthoringState &s) {
-  const int i = SelectedPicture(Control(s, kPictureList));
-  const bool chooses = i >= 0 && i < (int)s.Document.pictures.size() &&
-                       ChoosesSquare(s.Document.pictures[i]);
-  SendMessageA(Control(s, kPictureSquare), CB_SETCURSEL,
-               chooses ? (WPARAM)s.Document.pictures[i].square.fit : (WPARAM)-1, 0);
-  if (!JobRunning(s.Job)) EnableWindow(Control(s, kPictureSquare), chooses);
-}
-
-// The list, the faces, the notes and the shape, from the pictures as they
-// are now. Each stored picture is checked once for the faces' side limit,
-// again only when that changes.
-void ShowPictures(AuthoringState &s) {
-  CheckPictureNotes(&s.Document);
-  const std::vector<std::string> choice_notes = ChoiceNotes(s.Document);
-  ShowPictureRows(Control(s, kPictureList), s.Thumbnails, s.Document);
-  SetWindowTextA(Control(s, kShapeText), ShapeSummary(s.Document, choice_notes).c_str());
-  ShowSquareChoice(s);
 }
 
 void ShowSongs(const AuthoringState &s, int selected) {
@@ -197,16 +129,6 @@ void EnableForWork(const AuthoringState &s, bool working) {
   }
 }
 
-// Starts job with a progress bar of total steps; returns 1 when it runs.
-int StartWork(AuthoringState &s, std::unique_ptr<AuthoringJob> job, size_t total) {
-  job->window = s.Window;
-  SendMessageA(Control(s, kProgress), PBM_SETRANGE32, 0, (LPARAM)total);
-  SendMessageA(Control(s, kProgress), PBM_SETPOS, 0, 0);
-  if (!StartJob(&s.Job, std::move(job))) return 0;
-  EnableForWork(s, true);
-  return 1;
-}
-
 // Stores the pictures on the worker; they join the list when all are
 // stored, or those stored so far when cancelled.
 void StartAdding(AuthoringState &s, std::vector<PictureToAdd> pictures, const std::string &opened) {
@@ -219,46 +141,6 @@ void StartAdding(AuthoringState &s, std::vector<PictureToAdd> pictures, const st
   if (!StartWork(s, std::move(job), total))
     return SetStatus(s, "No picture was added: no thread could be started.");
   SetStatus(s, "Storing the pictures as the saver will...");
-}
-
-// Stores picture i again on the worker, square as chosen: the preview
-// follows once it is stored.
-void StartSquaring(AuthoringState &s, int i, const maker::PictureSquare &square) {
-  if (JobRunning(s.Job) || i < 0 || i >= (int)s.Document.pictures.size()) return;
-  auto job = std::make_unique<AuthoringJob>();
-  job->settings = SettingsOf(s.Document, s.Document.pictures.size());
-  job->thumbnail_side = s.ThumbnailSide;
-  job->to_add.push_back({s.Document.pictures[i].path, "", square});
-  job->replace = i;
-  if (!StartWork(s, std::move(job), 1))
-    return SetStatus(s, "The square was not changed: no thread could be started.");
-  SetStatus(s, "Storing picture " + std::to_string(i + 1) + " square as chosen...");
-}
-
-void EndSquaring(AuthoringState &s, AuthoringJob &job) {
-  const int i = job.replace;
-  if (job.added.size() == 1 && i < (int)s.Document.pictures.size()) {
-    s.Document.pictures[i] = std::move(job.added[0]);
-    SetStatus(s, "Picture " + std::to_string(i + 1) + ": " + SquareText(s.Document.pictures[i]) + ".");
-  } else {
-    SetStatus(s, "The square was not changed.");
-  }
-  ShowPictures(s);
-  SelectPicture(Control(s, kPictureList), i);
-  SchedulePreview(s);
-}
-
-// The square list's choice for the selected picture.
-void SquareChosen(AuthoringState &s) {
-  const int i = SelectedPicture(Control(s, kPictureList));
-  const int chosen = (int)SendMessageA(Control(s, kPictureSquare), CB_GETCURSEL, 0, 0);
-  if (i < 0 || i >= (int)s.Document.pictures.size() || chosen < 0 ||
-      chosen >= (int)std::size(kSquareChoices) || !ChoosesSquare(s.Document.pictures[i]))
-    return;
-  maker::PictureSquare square = s.Document.pictures[i].square;
-  if ((int)square.fit == chosen) return;
-  square.fit = (maker::SquareFit)chosen;
-  StartSquaring(s, i, square);
 }
 
 void EndAdding(AuthoringState &s, AuthoringJob &job) {
@@ -318,19 +200,9 @@ void EndMake(AuthoringState &s, const AuthoringJob &job) {
 // join *to_add.
 void OpenSaverFile(AuthoringState &s, const std::string &path, std::vector<PictureToAdd> *to_add,
                    std::string *opened) {
-  std::string bytes;
-  if (!writer::ReadFileBytes(path, &bytes)) return SetStatus(s, "Cannot read " + path + ".");
-  std::vector<std::string> songs;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((FolderOf(path) + "\\" + kSongPattern).c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do songs.push_back(found.cFileName);
-    while (FindNextFileA(search, &found));
-    FindClose(search);
-  }
   maker::MakerRequest r;
-  const std::string error = ReadSaverRequest(bytes, path, songs, &r);
-  if (!error.empty()) return SetStatus(s, "Cannot open " + path + ": " + error + ".");
+  const std::string error = ReadSaverFile(path, &r);
+  if (!error.empty()) return SetStatus(s, error);
   s.Document = DocumentOf(r);
   *to_add = PicturesOf(r);
   *opened = path;
@@ -362,46 +234,12 @@ void AddFiles(AuthoringState &s, const std::vector<std::string> &paths) {
   }
 }
 
-// The files an Open dialog returned: one full path, or a folder followed
-// by file names, each ending in a NUL.
-std::vector<std::string> ChosenFiles(const char *buffer) {
-  std::vector<std::string> parts;
-  for (const char *p = buffer; *p; p += strlen(p) + 1) parts.push_back(p);
-  if (parts.size() <= 1) return parts;
-  std::vector<std::string> paths;
-  for (size_t i = 1; i < parts.size(); i++) paths.push_back(parts[0] + "\\" + parts[i]);
-  return paths;
-}
-
-std::vector<std::string> AskForFiles(const AuthoringState &s, const char *filter, bool several) {
-  std::vector<char> buffer(64 * 1024, '\0');
-  OPENFILENAMEA ofn = {};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = s.Window;
-  ofn.lpstrFilter = filter;
-  ofn.lpstrFile = buffer.data();
-  ofn.nMaxFile = (DWORD)buffer.size();
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_HIDEREADONLY |
-              (several ? OFN_ALLOWMULTISELECT : 0);
-  if (!GetOpenFileNameA(&ofn)) return {};
-  return ChosenFiles(buffer.data());
-}
-
-void AddPictures(AuthoringState &s) {
-  AddFiles(s, AskForFiles(s,
-                          "Photographs (*.jpg;*.jpeg;*.heic;*.heif;*.png;*.webp)\0"
-                          "*.jpg;*.jpeg;*.heic;*.heif;*.png;*.webp\0All files\0*.*\0",
-                          true));
-}
-
-void AddSongs(AuthoringState &s) {
-  AddFiles(s, AskForFiles(s, "Songs (*.wav;*.mp3;*.mid)\0*.wav;*.mp3;*.mid;*.rmi;*.wma\0", true));
-}
+void AddPictures(AuthoringState &s) { AddFiles(s, ChooseFiles(s.Window, FileChoice::kPictures)); }
+void AddSongs(AuthoringState &s) { AddFiles(s, ChooseFiles(s.Window, FileChoice::kSongs)); }
 
 void OpenSaver(AuthoringState &s) {
-  const std::vector<std::string> chosen =
-      AskForFiles(s, "Saver content files (*.dat)\0*.dat\0All files\0*.*\0", false);
-  if (!chosen.empty()) AddFiles(s, {chosen[0]});
+  const std::vector<std::string> chosen = ChooseFiles(s.Window, FileChoice::kSaver);
+  if (!chosen.empty()) AddFiles(s, chosen);
 }
 
 int SelectedSong(const AuthoringState &s) {
@@ -444,17 +282,8 @@ void RemoveSong(AuthoringState &s) {
 }
 
 void BrowseForFolder(AuthoringState &s) {
-  BROWSEINFOA bi = {};
-  char name[MAX_PATH] = "";
-  bi.hwndOwner = s.Window;
-  bi.pszDisplayName = name;
-  bi.lpszTitle = "The folder to make the saver in";
-  bi.ulFlags = BIF_RETURNONLYFSDIRS;
-  LPITEMIDLIST item = SHBrowseForFolderA(&bi);
-  if (!item) return;
-  char path[MAX_PATH];
-  if (SHGetPathFromIDListA(item, path)) SetWindowTextA(Control(s, kFolder), path);
-  CoTaskMemFree(item);
+  const std::string folder = ChooseSaverFolder(s.Window);
+  if (!folder.empty()) SetWindowTextA(Control(s, kFolder), folder.c_str());
 }
 
 void Cancel(AuthoringState &s) {
@@ -496,23 +325,10 @@ void TakeDpi(AuthoringState &s, int dpi, const RECT &work_area) {
   if (old) DeleteObject(old);
 }
 
-RECT WorkAreaOf(HMONITOR monitor) {
-  MONITORINFO info = {};
-  info.cbSize = sizeof info;
-  GetMonitorInfoA(monitor, &info);
-  return info.rcWork;
-}
-
-LRESULT CALLBACK PictureListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp);
-
 LRESULT OnCreate(AuthoringState &s) {
   CreateControls(s.Window, s.LayoutDpi, s.Font);
   s.Thumbnails = SetUpPictureList(Control(s, kPictureList), s.LayoutDpi, s.ThumbnailSide);
-  for (const char *choice : kSquareChoices)
-    SendMessageA(Control(s, kPictureSquare), CB_ADDSTRING, 0, (LPARAM)choice);
-  s.DragRow = -1;
-  s.PictureListProc = (WNDPROC)SetWindowLongPtrA(Control(s, kPictureList), GWLP_WNDPROC,
-                                                 (LONG_PTR)PictureListProc);
+  StartSquareEditing(s);
   // Each number's arrows step it through its range.
   for (const auto &c : kTextChoices)
     for (const NumberChoice &n : kNumberChoices)
@@ -527,14 +343,7 @@ LRESULT OnCreate(AuthoringState &s) {
 }
 
 LRESULT OnDropFiles(AuthoringState &s, HDROP drop) {
-  std::vector<std::string> paths;
-  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; i++) {
-    char path[MAX_PATH];
-    if (DragQueryFileA(drop, i, path, sizeof path)) paths.push_back(path);
-  }
-  DragFinish(drop);
-  AddFiles(s, paths);
+  AddFiles(s, DroppedFiles(drop));
   return 0;
 }
 
@@ -555,102 +364,6 @@ LRESULT OnNotify(AuthoringState &s, const NMHDR *n) {
   return 0;
 }
 
-// A drag of a fill square on its thumbnail: pressed on the thumbnail, the
-// square follows the pointer there; released, the picture is stored
-// again with the square where it was left.
-bool StartDrag(AuthoringState &s, HWND list, POINT at) {
-  LVHITTESTINFO hit = {};
-  hit.pt = at;
-  const int i = ListView_HitTest(list, &hit);
-  if (i < 0 || i >= (int)s.Document.pictures.size() || !(hit.flags & LVHT_ONITEMICON) ||
-      JobRunning(s.Job))
-    return false;
-  const DocumentPicture &p = s.Document.pictures[i];
-  if (!ChoosesSquare(p) || p.square.fit != maker::SquareFit::kFill) return false;
-  SelectPicture(list, i);
-  s.DragRow = i;
-  s.DragStart = at;
-  s.DragFrom = FaceSquare(p);
-  SetCapture(list);
-  return true;
-}
-
-void DragTo(AuthoringState &s, POINT at) {
-  if (s.DragRow < 0 || s.DragRow >= (int)s.Document.pictures.size()) return;
-  DocumentPicture &p = s.Document.pictures[s.DragRow];
-  const maker::PictureSquare moved =
-      DraggedSquare(p, s.DragFrom, at.x - s.DragStart.x, at.y - s.DragStart.y, s.ThumbnailSide);
-  const maker::SquareRegion before = FaceSquare(p);
-  p.square = moved;
-  const maker::SquareRegion after = FaceSquare(p);
-  if (after.x == before.x && after.y == before.y) return;
-  ShowSquare(&p, s.ThumbnailSide);
-  ShowPictureRows(Control(s, kPictureList), s.Thumbnails, s.Document);
-}
-
-void EndDrag(AuthoringState &s) {
-  const int i = s.DragRow;
-  s.DragRow = -1;
-  if (i < 0 || i >= (int)s.Document.pictures.size()) return;
-  const maker::SquareRegion from = s.DragFrom, to = FaceSquare(s.Document.pictures[i]);
-  if (to.x != from.x || to.y != from.y) StartSquaring(s, i, s.Document.pictures[i].square);
-}
-
-// The keyboard's way to move the selected picture's fill square: Ctrl and
-// an arrow key move it one block that way.
-bool MoveSquareByKey(AuthoringState &s, WPARAM key) {
-  const int dx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0;
-  const int dy = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
-  const int i = SelectedPicture(Control(s, kPictureList));
-  if ((!dx && !dy) || GetKeyState(VK_CONTROL) >= 0 || i < 0 ||
-      i >= (int)s.Document.pictures.size() || JobRunning(s.Job))
-    return false;
-  const DocumentPicture &p = s.Document.pictures[i];
-  if (!ChoosesSquare(p) || p.square.fit != maker::SquareFit::kFill) return false;
-  const maker::SquareRegion from = FaceSquare(p);
-  maker::PictureSquare moved = p.square;
-  moved.x = std::max(0, from.x + dx * p.geometry.block_width);
-  moved.y = std::max(0, from.y + dy * p.geometry.block_height);
-  DocumentPicture &changed = s.Document.pictures[i];
-  changed.square = moved;
-  const maker::SquareRegion to = FaceSquare(changed);
-  if (to.x == from.x && to.y == from.y) return true;
-  ShowSquare(&changed, s.ThumbnailSide);
-  ShowPictureRows(Control(s, kPictureList), s.Thumbnails, s.Document);
-  StartSquaring(s, i, moved);
-  return true;
-}
-
-LRESULT CALLBACK PictureListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
-  AuthoringState *s = StateOf(GetParent(list));
-  if (!s) return DefWindowProcA(list, msg, wp, lp);
-  const POINT at = {(short)LOWORD(lp), (short)HIWORD(lp)};
-  switch (msg) {
-    case WM_LBUTTONDOWN:
-      if (StartDrag(*s, list, at)) return 0;
-      break;
-    case WM_MOUSEMOVE:
-      if (s->DragRow >= 0 && GetCapture() == list) {
-        DragTo(*s, at);
-        return 0;
-      }
-      break;
-    case WM_LBUTTONUP:
-      if (s->DragRow >= 0) {
-        ReleaseCapture();  // WM_CAPTURECHANGED ends the drag
-        return 0;
-      }
-      break;
-    case WM_CAPTURECHANGED:
-      if (s->DragRow >= 0) EndDrag(*s);
-      break;
-    case WM_KEYDOWN:
-      if (MoveSquareByKey(*s, wp)) return 0;
-      break;
-  }
-  return CallWindowProcA(s->PictureListProc, list, msg, wp, lp);
-}
-
 LRESULT OnSize(AuthoringState &s, WPARAM how) {
   if (how == SIZE_MINIMIZED) return 0;
   LayOutControls(s.Window, s.LayoutDpi, s.Font);
@@ -661,14 +374,7 @@ LRESULT OnSize(AuthoringState &s, WPARAM how) {
 LRESULT OnDpiChanged(AuthoringState &s, int dpi, const RECT &suggested) {
   const RECT work_area = WorkAreaOf(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST));
   TakeDpi(s, dpi, work_area);
-  // The suggested place, cut to the work area and no smaller than the
-  // smallest size.
-  const SIZE smallest = SmallestWindowSize(s.LayoutDpi);
-  RECT r = suggested;
-  r.right = std::min(r.right, r.left + (int)(work_area.right - work_area.left));
-  r.bottom = std::min(r.bottom, r.top + (int)(work_area.bottom - work_area.top));
-  r.right = std::max(r.right, r.left + (int)smallest.cx);
-  r.bottom = std::max(r.bottom, r.top + (int)smallest.cy);
+  const RECT r = MovedWindowRect(suggested, work_area, s.LayoutDpi);
   SetWindowPos(s.Window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
   OnSize(s, SIZE_RESTORED);
@@ -698,10 +404,7 @@ LRESULT OnDestroy(AuthoringState *s) {
   FinishJob(&s->Job);
   KillTimer(s->Window, kPreviewTimer);
   StopPreview(&s->Preview);
-  // The list outlives this state: it gets its own procedure back first.
-  if (s->PictureListProc)
-    SetWindowLongPtrA(GetDlgItem(s->Window, kPictureList), GWLP_WNDPROC,
-                      (LONG_PTR)s->PictureListProc);
+  EndSquareEditing(*s);
   if (s->Thumbnails) ImageList_Destroy(s->Thumbnails);
   if (s->Font) DeleteObject(s->Font);
   if (s->QuitOnClose) PostQuitMessage(0);
@@ -743,6 +446,15 @@ LRESULT CALLBACK AuthoringWindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp
 
 }  // namespace
 
+int StartWork(AuthoringState &s, std::unique_ptr<AuthoringJob> job, size_t total) {
+  job->window = s.Window;
+  SendMessageA(Control(s, kProgress), PBM_SETRANGE32, 0, (LPARAM)total);
+  SendMessageA(Control(s, kProgress), PBM_SETPOS, 0, 0);
+  if (!StartJob(&s.Job, std::move(job))) return 0;
+  EnableForWork(s, true);
+  return 1;
+}
+
 HWND CreateAuthoringWindow(HINSTANCE instance, const std::string &tools_folder,
                            bool quit_on_close) {
   INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
@@ -775,10 +487,8 @@ HWND CreateAuthoringWindow(HINSTANCE instance, const std::string &tools_folder,
   HWND window = CreateWindowExA(kAuthoringExStyle, kAuthoringClass, "Lumivale", kAuthoringStyle,
                                 r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr,
                                 nullptr, instance, state);
-  if (!window) {
-    // A window that failed in WM_CREATE has freed its state in WM_DESTROY.
-    return nullptr;
-  }
+  // A window that failed in WM_CREATE has freed its state in WM_DESTROY.
+  if (!window) return nullptr;
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   return window;

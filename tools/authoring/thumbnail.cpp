@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "area_average.h"
 #include "jpeg_reading.h"
 
 namespace authoring {
@@ -55,26 +56,15 @@ constexpr unsigned char kBackground = 128;
 constexpr unsigned char kFrame = 255;
 constexpr int kDimmedPercent = 40;
 
-// Each pixel of the w x h rectangle at (left, top) of t is the average of
-// the pixels of the small picture that it covers.
+// Each pixel of the w x h rectangle at (left, top) of t is the mean of the
+// area of the small picture it covers, as the saver's textures are made.
 void FitAveraged(const SmallPicture &small, int left, int top, int w, int h, ThumbnailPixels *t) {
-  const int width = small.width, height = small.height;
-  const int row_bytes = ThumbnailPixels::RowBytes(width), out_row = ThumbnailPixels::RowBytes(t->side);
-  for (int y = 0; y < h; y++) {
-    const int y0 = (int)((long long)y * height / h);
-    const int y1 = std::max(y0 + 1, (int)((long long)(y + 1) * height / h));
-    for (int x = 0; x < w; x++) {
-      const int x0 = (int)((long long)x * width / w);
-      const int x1 = std::max(x0 + 1, (int)((long long)(x + 1) * width / w));
-      unsigned long sum[3] = {0, 0, 0};
-      for (int sy = y0; sy < y1; sy++)
-        for (int sx = x0; sx < x1; sx++)
-          for (int c = 0; c < 3; c++) sum[c] += small.bgr[(size_t)sy * row_bytes + sx * 3 + c];
-      const unsigned long n = (unsigned long)(y1 - y0) * (x1 - x0);
-      unsigned char *out = &t->bgr[(size_t)(top + y) * out_row + (left + x) * 3];
-      for (int c = 0; c < 3; c++) out[c] = (unsigned char)((sum[c] + n / 2) / n);
-    }
-  }
+  const size_t out_row = (size_t)ThumbnailPixels::RowBytes(t->side);
+  const PictureRows picture = {small.bgr.data(), small.width, small.height,
+                               (size_t)ThumbnailPixels::RowBytes(small.width), true};
+  const AveragedRows out = {&t->bgr[(size_t)top * out_row + (size_t)left * 3], w, h, out_row, 3,
+                            true};
+  AverageArea(picture, out);
 }
 
 // The picture's place on the square, sides in proportion, centred.

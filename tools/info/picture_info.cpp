@@ -7,6 +7,7 @@
 
 #include "bmp_layout.h"
 #include "jpeg_reading.h"
+#include "reduced_mark.h"
 #include "texture_budget.h"
 #include "texture_side.h"
 
@@ -36,15 +37,20 @@ const char *NameOf(J_COLOR_SPACE space) {
   return "unknown colour space";
 }
 
-// The library calls, each of which may leave through ErrorExit. Returns 1
-// when the stream was decoded to its end or to the end of the file, 0 when
-// it is refused for its size.
+// The library calls, each of which may leave through the reading layer's
+// FatalExit. Returns 1 when the stream was decoded to its end or to the end
+// of the file, 0 when it is refused for its size.
 int DecodeSteps(JpegDecoder *decoder, void *context) {
   const Decoding *d = (const Decoding *)context;
   j_decompress_ptr cinfo = &decoder->cinfo;
   PictureInfo *info = d->info;
+  jpeg_save_markers(cinfo, JPEG_COM, 64);
   jpeg_read_header(cinfo, TRUE);
   info->header_read = true;
+  for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
+    if (m->marker == JPEG_COM &&
+        ReadReducedMark(m->data, m->data_length, &info->reduced_from_width, &info->reduced_from_height))
+      break;
   info->width = (int)cinfo->image_width;
   info->height = (int)cinfo->image_height;
   info->components = cinfo->num_components;

@@ -33,6 +33,9 @@ struct PictureInfo {
   int precision = 0;  // bits per sample
   bool progressive = false, arithmetic = false;
   const char *colour_space = "";
+  // The size before the makers averaged it down (reduced_mark.h); 0 when
+  // it is stored at its photograph's own size.
+  int reduced_from_width = 0, reduced_from_height = 0;
   // Bytes from the start marker to the end of the end marker; 0 when the
   // stream has no end marker before the file ends or the decoder gave up.
   uint32_t length = 0;

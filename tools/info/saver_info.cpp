@@ -254,6 +254,10 @@ void FindPictures(const content::ContentFile &f, uint32_t size, const content::S
     Add(r, FindingKind::kLine, i, line);
     if (offset == 0) continue;
     if (shows[i] && p.width != p.height) Note(r, i, SqueezeNote(p.width, p.height));
+    if (p.reduced_from_width > 0)
+      Note(r, i, "was averaged down from " + std::to_string(p.reduced_from_width) + " x " +
+                     std::to_string(p.reduced_from_height) +
+                     " to the size the saver draws (a maker's --full-size keeps it whole)");
     if (p.outcome == PictureInfo::kNoStream) Warn(r, i, "names no stream: %s", p.problem.c_str());
     if (p.outcome == PictureInfo::kFails) Warn(r, i, "will not decode: %s", p.problem.c_str());
     if (p.outcome == PictureInfo::kDamaged) Warn(r, i, "shows damaged: %s", p.problem.c_str());

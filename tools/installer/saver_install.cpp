@@ -16,17 +16,6 @@ namespace {
 constexpr char kBackupSuffix[] = "~previous";
 constexpr char kDesktopKey[] = "Control Panel\\Desktop";
 
-std::string SystemMessage(DWORD code) {
-  char text[256] = "";
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                 sizeof text, nullptr);
-  std::string s = text;
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.'))
-    s.pop_back();
-  if (s.empty()) s = "error " + std::to_string(code);
-  return s;
-}
-
 std::string ShellFolder(int csidl) {
   char buf[MAX_PATH] = "";
   if (SHGetFolderPathA(nullptr, csidl, nullptr, 0, buf) != S_OK) return "";
@@ -213,10 +202,17 @@ int MoveAside(const std::string &path, Journal *j, std::string *error) {
   return 1;
 }
 
+// The bytes one install run has written of all it writes, told on.
+struct Copying {
+  const InstallProgress &progress;
+  uint64_t done, total;
+  bool Cancelled() const { return progress.cancel && *progress.cancel; }
+};
+
 // Writes a new file at path from size bytes of its source at offset, or
 // from bytes when there is no source.
 int WriteNewFile(const std::string &path, const InstallFile *from, const std::string *bytes,
-                 Journal *j, std::string *error) {
+                 Journal *j, Copying *copying, std::string *error) {
   HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) {
@@ -247,7 +243,10 @@ int WriteNewFile(const std::string &path, const InstallFile *from, const std::st
     const DWORD want = (DWORD)(total - done < buffer.size() ? total - done : buffer.size());
     DWORD got = 0, wrote = 0;
     const char *chunk = bytes ? bytes->data() + done : buffer.data();
-    if (from && (!ReadFile(in, buffer.data(), want, &got, nullptr) || got != want)) {
+    if (copying->Cancelled()) {
+      *error = kInstallCancelled;
+      ok = 0;
+    } else if (from && (!ReadFile(in, buffer.data(), want, &got, nullptr) || got != want)) {
       *error = "cannot read " + from->source_path + ": it ends early";
       ok = 0;
     } else if (!WriteFile(out, chunk, want, &wrote, nullptr) || wrote != want) {
@@ -255,6 +254,8 @@ int WriteNewFile(const std::string &path, const InstallFile *from, const std::st
       ok = 0;
     } else {
       done += want;
+      copying->done += want;
+      if (copying->progress.written) copying->progress.written(copying->done, copying->total);
     }
   }
   if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
@@ -276,6 +277,17 @@ std::string TargetOf(const InstallFile &f, const InstallPlaces &p) {
 
 }  // namespace
 
+std::string SystemMessage(DWORD code) {
+  char text[256] = "";
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                 sizeof text, nullptr);
+  std::string s = text;
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.'))
+    s.pop_back();
+  if (s.empty()) s = "error " + std::to_string(code);
+  return s;
+}
+
 InstallPlaces PlacesFor(const InstallRequest &r, std::string *error) {
   InstallPlaces p;
   const std::string common = ShellFolder(CSIDL_COMMON_APPDATA);
@@ -292,12 +304,6 @@ InstallPlaces PlacesFor(const InstallRequest &r, std::string *error) {
   return p;
 }
 
-uint64_t InstalledBytes(const InstallRequest &r) {
-  uint64_t sum = 0;
-  for (const InstallFile &f : r.files) sum += f.size;
-  return sum;
-}
-
 int SelectScreenSaver(const std::string &saver) {
   HKEY key;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
@@ -311,7 +317,8 @@ int SelectScreenSaver(const std::string &saver) {
   return ok;
 }
 
-int InstallSaver(const InstallRequest &r, InstallPlaces *places, std::string *error) {
+int InstallSaver(const InstallRequest &r, InstallPlaces *places, std::string *error,
+                 const InstallProgress &progress) {
   // A saver's name becomes a file name and the last part of three folders
   // and two keys, so it must be one plain file name.
   if (!setup::IsPlainFileName(r.name)) {
@@ -374,12 +381,19 @@ int InstallSaver(const InstallRequest &r, InstallPlaces *places, std::string *er
   // The saver program first in the log: the uninstaller takes the saver's
   // name from it.
   std::string log = p.saver + "\r\n";
-  for (size_t i = 0; i < r.files.size(); i++) {
-    if (!WriteNewFile(targets[i], &r.files[i], nullptr, &j, error)) return 0;
+  for (size_t i = 0; i < r.files.size(); i++)
     if (r.files[i].place == Place::kDataFolder) log += targets[i] + "\r\n";
-  }
   for (const std::string &e : left) log += e + "\r\n";
-  if (!WriteNewFile(log_path, nullptr, &log, &j, error)) return 0;
+  Copying copying = {progress, 0, log.size()};
+  for (const InstallFile &f : r.files) copying.total += f.size;
+  for (size_t i = 0; i < r.files.size(); i++)
+    if (!WriteNewFile(targets[i], &r.files[i], nullptr, &j, &copying, error)) return 0;
+  if (!WriteNewFile(log_path, nullptr, &log, &j, &copying, error)) return 0;
+  // The last moment a cancel takes everything back.
+  if (copying.Cancelled()) {
+    *error = kInstallCancelled;
+    return 0;
+  }
 
   // One uninstall entry, whatever an earlier install left in it.
   j.keys.push_back({key, Snapshot(HKEY_LOCAL_MACHINE, key)});
@@ -391,8 +405,6 @@ int InstallSaver(const InstallRequest &r, InstallPlaces *places, std::string *er
     return 0;
   }
   DeleteAllValues(h);
-  uint64_t bytes = log.size();
-  for (const InstallFile &f : r.files) bytes += f.size;
   const LONG results[] = {
       SetText(h, "DisplayName", r.name + " Screen Saver"),
       SetText(h, "UninstallString", p.uninstall),
@@ -402,7 +414,7 @@ int InstallSaver(const InstallRequest &r, InstallPlaces *places, std::string *er
       SetNumber(h, "VersionMajor", ORVELL_VERSION_MAJOR),
       SetNumber(h, "VersionMinor", ORVELL_VERSION_MINOR),
       SetText(h, "DisplayVersion", ORVELL_VERSION_TEXT),
-      SetNumber(h, "EstimatedSize", (DWORD)((bytes + 1023) / 1024)),  // KiB
+      SetNumber(h, "EstimatedSize", (DWORD)((copying.total + 1023) / 1024)),  // KiB
       SetNumber(h, "NoModify", 1),
       SetNumber(h, "NoRepair", 1),
   };

@@ -16,7 +16,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,14 +61,27 @@ struct InstallPlaces {
 // (*error says which).
 InstallPlaces PlacesFor(const InstallRequest &request, std::string *error);
 
+// What an install tells as it copies, and what stops it: written after
+// each piece of a file (bytes so far, of all it writes), and cancel read
+// before each piece.
+struct InstallProgress {
+  std::function<void(uint64_t done, uint64_t total)> written;
+  const std::atomic<bool> *cancel = nullptr;
+};
+
+// The words a cancelled install ends with.
+constexpr char kInstallCancelled[] = "it was cancelled";
+
 // Installs request. Returns 1, or 0 with *error saying what failed (and
-// nothing of this run left, an earlier install as it was).
-int InstallSaver(const InstallRequest &request, InstallPlaces *places, std::string *error);
+// nothing of this run left, an earlier install as it was); cancelled, 0
+// with kInstallCancelled.
+int InstallSaver(const InstallRequest &request, InstallPlaces *places, std::string *error,
+                 const InstallProgress &progress = {});
+
+// The system's words for an error code (GetLastError's, a registry call's).
+std::string SystemMessage(DWORD code);
 
 // The current user's screen saver becomes saver_path.
 int SelectScreenSaver(const std::string &saver_path);
-
-// The files' sizes added up, as Apps & features shows them.
-uint64_t InstalledBytes(const InstallRequest &request);
 
 }  // namespace install

@@ -8,9 +8,7 @@
 #include "code_page.h"
 #include "maker_files.h"
 #include "saver_writer.h"
-#include "photo_conversion.h"
 #include "setup_payload.h"
-#include "stored_photo.h"
 
 namespace maker {
 namespace {
@@ -129,20 +127,23 @@ bool IsShuffledSongFile(const std::string &file_name) {
   return IsShuffledSongName(file_name.c_str());
 }
 
-int StorePhoto(const std::string &bytes, bool keep_metadata, const PictureSquare &square,
+StoringChoice StoringOf(const MakerRequest &r) {
+  StoringChoice choice;
+  choice.keep_metadata = r.keep_metadata;
+  choice.full_size = r.full_size;
+  return choice;
+}
+
+int StorePhoto(const std::string &bytes, const StoringChoice &choice, const PictureSquare &square,
                std::string *stream, std::string *refusal, UprightGeometry *geometry) {
-  const PhotoKind kind = PhotoKindOf(bytes);
-  if (kind == PhotoKind::kUnknown) {
-    *refusal = "is not a JPEG, HEIC, PNG or WebP photograph";
+  // Stored once: a conversion keeps its pixels, so that a reduced square is
+  // encoded once.
+  PreparedPhoto prepared;
+  if (!PreparePhoto(bytes, choice.keep_metadata, &prepared, refusal, true) ||
+      !StorePreparedPhoto(prepared, square, choice, stream, refusal))
     return 0;
-  }
-  if (kind == PhotoKind::kJpeg)
-    return MakeStoredStream(bytes, keep_metadata, square, stream, refusal, geometry);
-  std::string jpeg;
-  if (!ConvertPhotoToJpeg(bytes, kind, keep_metadata, &jpeg, refusal)) return 0;
-  if (MakeStoredStream(jpeg, keep_metadata, square, stream, refusal, geometry)) return 1;
-  *refusal = std::string("was converted from ") + PhotoKindName(kind) + " but " + *refusal;
-  return 0;
+  if (geometry) *geometry = prepared.geometry;
+  return 1;
 }
 
 std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
@@ -162,7 +163,7 @@ std::string MakeSaver(MakerRequest &r, const std::string &program_folder,
     } else {
       std::string photo, stream, refusal;
       if (!writer::ReadFileBytes(path, &photo)) return "cannot read " + path;
-      if (!StorePhoto(photo, r.keep_metadata, SquareOf(r, i), &stream, &refusal))
+      if (!StorePhoto(photo, StoringOf(r), SquareOf(r, i), &stream, &refusal))
         return path + " " + refusal;
       c.pictures.push_back(stream);
     }

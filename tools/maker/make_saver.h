@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "saver_writer.h"
-#include "stored_photo.h"
+#include "prepared_photo.h"
 
 namespace maker {
 
@@ -23,6 +23,8 @@ struct MakerRequest {
   writer::SaverContent content;
   std::string out, folder, setup, name, program, title;
   bool have_title = false, shuffle = false, keep_metadata = false;
+  // Pictures at the photographs' own size, losslessly (StoringChoice).
+  bool full_size = false;
   std::vector<std::string> picture_paths, songs;
   // Streams already stored by a saver, by picture: a non-empty entry is
   // kept as it is instead of storing the photograph at its path again.
@@ -61,12 +63,15 @@ constexpr char kMakeCancelled[] = "cancelled: nothing was written";
 // leaves behind).
 std::string SaverNameOf(const MakerRequest &r);
 
+// How the request asks each picture to be stored.
+StoringChoice StoringOf(const MakerRequest &r);
+
 // Any photograph the makers take, made into the stream a saver stores,
-// square as asked (MakeStoredStream, stored_photo.h): a JPEG as it is, an
-// HEIC, PNG or WebP converted first (photo_conversion.h). Returns 1, or 0
-// with *refusal in words that follow the file's name. With geometry, tells
-// the upright picture's.
-int StorePhoto(const std::string &bytes, bool keep_metadata, const PictureSquare &square,
+// square as asked: prepared, then stored (PreparePhoto and
+// StorePreparedPhoto, prepared_photo.h). Returns 1, or 0 with *refusal in
+// words that follow the file's name. With geometry, tells the upright
+// picture's.
+int StorePhoto(const std::string &bytes, const StoringChoice &choice, const PictureSquare &square,
                std::string *stream, std::string *refusal, UprightGeometry *geometry = nullptr);
 
 // What the request asks that a saver cannot hold; empty when it may be made.

@@ -9,6 +9,7 @@
 #include "info_files.h"
 #include "orvell_version.h"
 #include "scene_math.h"
+#include "texture_budget.h"
 
 namespace maker {
 namespace {
@@ -107,7 +108,7 @@ int RunHelp(const char *) {
 // A help text put together when the program is built, so that it says the
 // numbers of the rules it describes.
 struct HelpText {
-  char text[80];
+  char text[160];
 };
 constexpr void Append(HelpText &h, size_t &at, const char *words) {
   while (*words && at + 1 < sizeof h.text) h.text[at++] = *words++;
@@ -130,6 +131,20 @@ constexpr HelpText SlowHelp() {
   return h;
 }
 constexpr HelpText kSlowHelp = SlowHelp();
+
+constexpr HelpText FullSizeHelp() {
+  HelpText h = {};
+  size_t at = 0;
+  Append(h, at, "store each picture at its photograph's own size,\n"
+                "losslessly (default: a picture larger than the\n"
+                "saver draws, ");
+  Append(h, at, kStoredPictureSide);
+  Append(h, at, " x ");
+  Append(h, at, kStoredPictureSide);
+  Append(h, at, ", is averaged down to it)");
+  return h;
+}
+constexpr HelpText kFullSizeHelp = FullSizeHelp();
 
 // The targets an option's value goes to.
 using R = MakerRequest;
@@ -238,6 +253,8 @@ constexpr MakerOption kOptions[] = {
      "thumbnails (default: dropped; they may hold the\n"
      "place a photo was taken and the camera's serial)",
      Flag<&R::keep_metadata>, nullptr},
+    {"--full-size", nullptr, nullptr,
+     kFullSizeHelp.text, Flag<&R::full_size>, nullptr},
     {"--copies", "N", "0", "extra orbiting copies, 0 to 2",
      Setting<&S::ExtraCopies, kCopiesRange.lo, kCopiesRange.hi>,
      nullptr},

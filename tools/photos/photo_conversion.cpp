@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include <lcms2.h>
 
 #include "decoded_photo.h"
 #include "exif_orientation.h"
 #include "jpeg_reading.h"
+#include "photo_encoding.h"
 
 namespace maker {
 
@@ -44,8 +44,9 @@ constexpr double kSrgbChromaticities[8] = {0.3127, 0.3290, 0.64, 0.33, 0.30, 0.6
 Profile SourceProfile(const DecodedPhoto &p) {
   if (!p.icc.empty()) {
     Profile icc(cmsOpenProfileFromMem(p.icc.data(), (cmsUInt32Number)p.icc.size()));
-    // Only an RGB profile describes the RGB samples the readers give.
-    if (icc && cmsGetColorSpace(icc.get()) == cmsSigRgbData) return icc;
+    // Only a profile of the samples' own space describes them.
+    const cmsColorSpaceSignature space = p.cmyk ? cmsSigCmykData : cmsSigRgbData;
+    if (icc && cmsGetColorSpace(icc.get()) == space) return icc;
     return nullptr;
   }
   if (!p.has_chromaticities && p.transfer_power == 0) return nullptr;
@@ -63,11 +64,29 @@ Profile SourceProfile(const DecodedPhoto &p) {
   return built;
 }
 
+// A CMYK picture into opaque RGBA through its profile.
+void ConvertCmyk(DecodedPhoto *p, const Profile &source, const Profile &srgb) {
+  const cmsUInt32Number inks = p->inverted_inks ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
+  cmsHTRANSFORM t = cmsCreateTransform(source.get(), inks, srgb.get(), TYPE_RGB_8,
+                                       INTENT_RELATIVE_COLORIMETRIC, 0);
+  if (!t) return;
+  const size_t pixels = (size_t)p->width * p->height;
+  std::vector<uint8_t> rgb(pixels * 3);
+  cmsDoTransform(t, p->rgba8.data(), rgb.data(), (cmsUInt32Number)pixels);
+  cmsDeleteTransform(t);
+  for (size_t i = 0; i < pixels; i++) {
+    memcpy(&p->rgba8[i * 4], &rgb[i * 3], 3);
+    p->rgba8[i * 4 + 3] = 255;
+  }
+  p->cmyk = false;
+}
+
 // Step 3, in place.
 void ConvertToSrgb(DecodedPhoto *p) {
   Profile source = SourceProfile(*p);
   if (!source) return;
   Profile srgb(cmsCreate_sRGBProfile());
+  if (p->cmyk) return ConvertCmyk(p, source, srgb);
   const cmsUInt32Number format = p->bits == 16 ? TYPE_RGBA_16 : TYPE_RGBA_8;
   cmsHTRANSFORM t = cmsCreateTransform(source.get(), format, srgb.get(), format,
                                        INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_COPY_ALPHA);
@@ -132,90 +151,63 @@ std::vector<uint8_t> Upright(std::vector<uint8_t> rgb, int orientation, int *wid
   return out;
 }
 
-// Step 6, in the reading layer's error frame (its errors serve a
-// compressor too), on the plain record of one Encoding.
-struct Encoding {
-  jpeg_compress_struct cinfo;
-  JpegErrors errors;
-  const uint8_t *rgb;
-  int width, height;
-  const std::string *exif;
-  unsigned char *out;  // the library's memory destination: freed by the caller
-  unsigned long out_size;
-};
-
-int EncodeSteps(void *context) {
-  Encoding *e = (Encoding *)context;
-  jpeg_create_compress(&e->cinfo);
-  jpeg_mem_dest(&e->cinfo, &e->out, &e->out_size);
-  e->cinfo.image_width = (JDIMENSION)e->width;
-  e->cinfo.image_height = (JDIMENSION)e->height;
-  e->cinfo.input_components = 3;
-  e->cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&e->cinfo);
-  jpeg_set_quality(&e->cinfo, kConvertedQuality, TRUE);
-  e->cinfo.comp_info[0].h_samp_factor = e->cinfo.comp_info[0].v_samp_factor = 1;  // 4:4:4
-  e->cinfo.optimize_coding = TRUE;
-  e->cinfo.dct_method = JDCT_ISLOW;
-  jpeg_start_compress(&e->cinfo, TRUE);
-  if (!e->exif->empty() && e->exif->size() <= 65533)
-    jpeg_write_marker(&e->cinfo, JPEG_APP0 + 1, (const JOCTET *)e->exif->data(),
-                      (unsigned)e->exif->size());
-  const size_t row = (size_t)e->width * 3;
-  while (e->cinfo.next_scanline < e->cinfo.image_height) {
-    JSAMPROW line = (JSAMPROW)(e->rgb + e->cinfo.next_scanline * row);
-    jpeg_write_scanlines(&e->cinfo, &line, 1);
-  }
-  jpeg_finish_compress(&e->cinfo);
-  return 1;
-}
-
 int Read(const std::string &bytes, PhotoKind kind, bool keep, DecodedPhoto *p, std::string *refusal) {
   switch (kind) {
     case PhotoKind::kHeic: return ReadHeic(bytes, keep, p, refusal);
     case PhotoKind::kPng: return ReadPng(bytes, keep, p, refusal);
     case PhotoKind::kWebp: return ReadWebp(bytes, keep, p, refusal);
+    case PhotoKind::kJpeg: return ReadJpeg(bytes, keep, p, refusal);
     default: break;
   }
   return 0;
 }
 
-int Convert(const std::string &bytes, PhotoKind kind, bool keep_metadata, std::string *jpeg,
+int Convert(const std::string &bytes, PhotoKind kind, bool keep_metadata, ConvertedPhoto *out,
             std::string *refusal) {
   DecodedPhoto photo;
   if (!Read(bytes, kind, keep_metadata, &photo, refusal)) return 0;
   ConvertToSrgb(&photo);
-  int width = photo.width, height = photo.height;
-  std::vector<uint8_t> rgb = Upright(OverBlack(&photo), photo.orientation, &width, &height);
-  std::string exif = photo.exif;
-  if (!exif.empty()) MarkExifUpright((unsigned char *)&exif[0], exif.size());
-  // Zeroed, so that a compressor the steps never created destroys nothing.
-  std::unique_ptr<Encoding> e(new Encoding());
-  e->rgb = rgb.data();
-  e->width = width;
-  e->height = height;
-  e->exif = &exif;
-  e->cinfo.err = UseJpegErrors(&e->errors);
-  const int done = RunJpegSteps(&e->errors, EncodeSteps, e.get()) == 1;
-  jpeg_destroy_compress(&e->cinfo);
-  if (done) jpeg->assign((const char *)e->out, e->out_size);
-  free(e->out);
-  if (!done) *refusal = std::string("cannot be converted into a JPEG: ") + e->errors.message;
-  return done;
+  out->width = photo.width;
+  out->height = photo.height;
+  out->rgb = Upright(OverBlack(&photo), photo.orientation, &out->width, &out->height);
+  out->exif = std::move(photo.exif);
+  if (!out->exif.empty()) MarkExifUpright((unsigned char *)&out->exif[0], out->exif.size());
+  return 1;
 }
 
 }  // namespace
 
+int ConvertPhotoToPixels(const std::string &bytes, PhotoKind kind, bool keep_metadata,
+                         ConvertedPhoto *photo, std::string *refusal) {
+  *photo = ConvertedPhoto();
+  const int done = RefusedWithoutMemory(
+      refusal, [&] { return Convert(bytes, kind, keep_metadata, photo, refusal); });
+  if (!done) *photo = ConvertedPhoto();
+  return done;
+}
+
+std::vector<JpegSegment> ConvertedSegments(const ConvertedPhoto &photo) {
+  std::vector<JpegSegment> segments;
+  if (!photo.exif.empty()) segments.push_back({JPEG_APP0 + 1, photo.exif});
+  return segments;
+}
+
+int EncodeConvertedPhoto(const ConvertedPhoto &photo, std::string *jpeg, std::string *refusal) {
+  std::string error;
+  if (EncodePictureJpeg(photo.rgb.data(), photo.width, photo.height, false,
+                        ConvertedSegments(photo), jpeg, &error))
+    return 1;
+  jpeg->clear();
+  *refusal = "cannot be converted into a JPEG: " + error;
+  return 0;
+}
+
 int ConvertPhotoToJpeg(const std::string &bytes, PhotoKind kind, bool keep_metadata,
                        std::string *jpeg, std::string *refusal) {
   jpeg->clear();
-  try {
-    return Convert(bytes, kind, keep_metadata, jpeg, refusal);
-  } catch (const std::bad_alloc &) {
-    jpeg->clear();
-    *refusal = "is too large for the memory the maker can have";
-    return 0;
-  }
+  ConvertedPhoto photo;
+  return ConvertPhotoToPixels(bytes, kind, keep_metadata, &photo, refusal) &&
+         RefusedWithoutMemory(refusal, [&] { return EncodeConvertedPhoto(photo, jpeg, refusal); });
 }
 
 }  // namespace maker

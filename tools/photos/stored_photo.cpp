@@ -179,11 +179,11 @@ SquareStep PlanSquare(const UprightGeometry &g, const Turn &turn, const Transcod
     info->crop = FALSE;
     return kLater;
   }
-  const int side = wide ? w : h;
-  info->crop_width = info->crop_height = (JDIMENSION)side;
+  const SquareRegion r = FitSquare(w, h, block_w, block_h);
+  info->crop_width = info->crop_height = (JDIMENSION)r.side;
   info->crop_width_set = info->crop_height_set = JCROP_POS;
-  info->crop_xoffset = wide ? 0 : (JDIMENSION)PlaceOnAxis(side, w, block_w, kCentred);
-  info->crop_yoffset = wide ? (JDIMENSION)PlaceOnAxis(side, h, block_h, kCentred) : 0;
+  info->crop_xoffset = (JDIMENSION)r.x;
+  info->crop_yoffset = (JDIMENSION)r.y;
   info->crop_xoffset_set = info->crop_yoffset_set = JCROP_POS;
   return kBars;
 }
@@ -275,6 +275,18 @@ int TranscodeSteps(JpegDecoder *d, void *context) {
   return 1;
 }
 
+struct GeometryReading {
+  UprightGeometry *geometry;
+};
+
+int UprightGeometrySteps(JpegDecoder *d, void *context) {
+  j_decompress_ptr src = &d->cinfo;
+  jpeg_save_markers(src, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_read_header(src, TRUE);
+  *((GeometryReading *)context)->geometry = UprightOf(*src, kUpright[Orientation(src)]);
+  return 1;
+}
+
 // Why the library could not read the stream, for the user.
 std::string LibraryRefusal(const JpegErrors &errors) {
   const jpeg_error_mgr &err = errors.pub;
@@ -297,6 +309,24 @@ SquareRegion FillSquare(int width, int height, int block_width, int block_height
   r.x = PlaceOnAxis(width, r.side, block_width, asked.x);
   r.y = PlaceOnAxis(height, r.side, block_height, asked.y);
   return r;
+}
+
+SquareRegion FitSquare(int width, int height, int block_width, int block_height) {
+  SquareRegion r;
+  const bool wide = width > height;
+  r.side = wide ? width : height;
+  r.x = wide ? 0 : PlaceOnAxis(r.side, width, block_width, kCentred);
+  r.y = wide ? PlaceOnAxis(r.side, height, block_height, kCentred) : 0;
+  return r;
+}
+
+int ReadUprightGeometry(const std::string &photo, UprightGeometry *geometry) {
+  JpegDecoder d;
+  OpenJpegMemory(&d, photo.data(), photo.size());
+  GeometryReading reading = {geometry};
+  const int done = DecodeJpeg(&d, UprightGeometrySteps, &reading) == 1;
+  CloseJpegDecoder(&d);
+  return done;
 }
 
 int MakeStoredStream(const std::string &photo, bool keep_metadata, const PictureSquare &square,

@@ -43,11 +43,21 @@ struct SquareRegion {
 SquareRegion FillSquare(int width, int height, int block_width, int block_height,
                         const PictureSquare &asked);
 
+// Where a picture of width x height pixels lies on its fit square, whose
+// side is its longer side: the picture's corner, centred on a block
+// boundary. Across the bars the stored picture keeps its whole blocks.
+SquareRegion FitSquare(int width, int height, int block_width, int block_height);
+
 // The upright picture a photograph gives before it is made square (after
 // the turn and its trimming), and the blocks a cut of it keeps to.
 struct UprightGeometry {
   int width = 0, height = 0, block_width = 0, block_height = 0;
 };
+
+// The upright picture a photograph's stream gives (as MakeStoredStream
+// tells it), from its header and orientation alone. Returns 0 for a stream
+// whose header cannot be read.
+int ReadUprightGeometry(const std::string &photo, UprightGeometry *geometry);
 
 // Makes the stored stream from a photograph's bytes, square as asked (a
 // picture already square is stored as it is). Returns 1, or 0 with

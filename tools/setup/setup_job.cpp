@@ -1,7 +1,5 @@
 #include "setup_job.h"
 
-#include <windows.h>
-
 #include "setup_payload.h"
 
 namespace setup {
@@ -19,6 +17,19 @@ size_t ReadFileAt(void *source, uint64_t offset, void *buffer, size_t size) {
     done += got;
   }
   return done;
+}
+
+unsigned __stdcall RunInstall(void *param) {
+  InstallJob &job = *(InstallJob *)param;
+  install::InstallProgress progress;
+  HWND window = job.window;
+  progress.written = [window](uint64_t done, uint64_t total) {
+    PostMessageA(window, kInstallProgress, (WPARAM)(done >> 10), (LPARAM)(total >> 10));
+  };
+  progress.cancel = &job.cancel;
+  job.installed = install::InstallSaver(job.request, &job.places, &job.error, progress);
+  PostMessageA(job.window, kInstallEnded, 0, 0);
+  return 0;
 }
 
 }  // namespace
@@ -59,6 +70,10 @@ std::string ReadSetupJob(const std::string &path, SetupJob *job) {
     }
   }
   return why;
+}
+
+int StartInstall(InstallRunner *runner, std::unique_ptr<InstallJob> job) {
+  return StartJobThread(runner, std::move(job), RunInstall);
 }
 
 }  // namespace setup

@@ -1,9 +1,17 @@
 // What a setup program installs, read from its own payload and checked
-// before anything is shown or written.
+// before anything is shown or written; and the window's install, a job
+// on a thread of its own (job_thread.h): the window hands an InstallJob
+// over whole, touches only its cancel flag while it runs, and takes it
+// back finished in FinishJobThread.
 #pragma once
 
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
 #include <string>
 
+#include "job_thread.h"
 #include "saver_install.h"
 
 namespace setup {
@@ -37,5 +45,30 @@ struct SetupJob {
 // Reads and checks the payload of the program file at path into *job.
 // Returns empty, or why it is damaged.
 std::string ReadSetupJob(const std::string &path, SetupJob *job);
+
+// Posted to the job's window: the bytes written (wParam KiB done, lParam
+// KiB of all), and the job's end, after which FinishJobThread does not wait.
+constexpr UINT kInstallProgress = WM_APP + 1;
+constexpr UINT kInstallEnded = WM_APP + 2;
+
+struct InstallJob {
+  // Handed over: the window told, and what to install (its files read
+  // through the SetupJob's open handle, which outlives the job).
+  HWND window = nullptr;
+  install::InstallRequest request;
+  std::atomic<bool> cancel{false};
+  // Handed back: whether it installed (1), where, or why not.
+  int installed = 0;
+  install::InstallPlaces places;
+  std::string error;
+};
+
+// The one install of a window and its thread; cancelled, it takes back
+// what it wrote.
+using InstallRunner = JobThread<InstallJob>;
+
+// Starts job on a thread of its own; returns 1, or 0 (the job dropped)
+// when no thread could be started.
+int StartInstall(InstallRunner *runner, std::unique_ptr<InstallJob> job);
 
 }  // namespace setup

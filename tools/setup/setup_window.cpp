@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 
 #include "saver_data.h"
 #include "setup_ids.h"
@@ -20,6 +21,7 @@ struct SetupWindowState {
   std::array<authoring::ThumbnailPixels, content::kPictureSlots> thumbnails;
   int thumbnail_side = 0;
   HFONT title_font = nullptr;
+  InstallRunner install;  // the copy, while it runs
   bool installed = false;
   int exit_code = kCancelled;
 };
@@ -94,43 +96,90 @@ BOOL OnInitDialog(HWND dialog, SetupWindowState *s) {
   SetDlgItemTextA(dialog, IDC_SETUP_PLACES, places.c_str());
   CheckDlgButton(dialog, IDC_SETUP_SELECT, BST_CHECKED);
   ShowPage(dialog, false);
+  // Without its places it cannot be installed: the window says why.
+  if (s->places.saver.empty()) {
+    SetDlgItemTextA(dialog, IDC_SETUP_PLACES, (s->title + " cannot be installed here: " + error + ".").c_str());
+    EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+    s->exit_code = kInstallFailed;
+  }
   return FALSE;  // the focus is set
 }
 
-void OnInstall(HWND dialog, SetupWindowState *s) {
-  EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
-  EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
-  HCURSOR before = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  std::string error;
-  const int ok = install::InstallSaver(s->job->request, &s->places, &error);
-  SetCursor(before);
-  EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
-  EnableWindow(GetDlgItem(dialog, IDCANCEL), TRUE);
-  if (!ok) {
-    s->exit_code = kInstallFailed;
-    MessageBoxA(dialog, (s->title + " was not installed: " + error + ".\r\n\r\nNothing was changed.").c_str(),
-                (s->title + " Setup").c_str(), MB_OK | MB_ICONERROR);
-    return;
-  }
-  s->installed = true;
-  s->exit_code = kInstalled;
-  SetDlgItemTextA(dialog, IDC_SETUP_DONE, (s->title + " is installed.").c_str());
-  ShowPage(dialog, true);
+void SayFailure(HWND dialog, SetupWindowState *s, const std::string &words) {
+  MessageBoxA(dialog, words.c_str(), (s->title + " Setup").c_str(), MB_OK | MB_ICONERROR);
 }
 
-void OnTry(SetupWindowState *s) {
+// Copies the files on a worker while the window answers; its progress
+// and its end come back as messages.
+void OnInstall(HWND dialog, SetupWindowState *s) {
+  if (JobThreadRunning(s->install)) return;
+  auto job = std::make_unique<InstallJob>();
+  job->window = dialog;
+  job->request = s->job->request;
+  if (!StartInstall(&s->install, std::move(job)))
+    return SayFailure(dialog, s, s->title + " was not installed: no thread could be started.");
+  HWND bar = GetDlgItem(dialog, IDC_SETUP_PROGRESS);
+  SendMessageA(bar, PBM_SETRANGE32, 0, (LPARAM)(s->job->bytes >> 10));
+  SendMessageA(bar, PBM_SETPOS, 0, 0);
+  ShowWindow(bar, SW_SHOW);
+  EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+  SetDlgItemTextA(dialog, IDC_SETUP_STATUS, "Copying the files...");
+}
+
+// Cancel while the files are copied: the install takes back what it wrote.
+void OnCancelCopy(HWND dialog, SetupWindowState *s) {
+  CancelJobThread(&s->install);
+  EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
+  SetDlgItemTextA(dialog, IDC_SETUP_STATUS, "Cancelling: taking back what was copied...");
+}
+
+void OnInstallProgress(HWND dialog, uint64_t done_kib, uint64_t total_kib) {
+  HWND bar = GetDlgItem(dialog, IDC_SETUP_PROGRESS);
+  SendMessageA(bar, PBM_SETRANGE32, 0, (LPARAM)total_kib);
+  SendMessageA(bar, PBM_SETPOS, (WPARAM)done_kib, 0);
+  SetDlgItemTextA(dialog, IDC_SETUP_STATUS,
+                  ("Copied " + Megabytes(done_kib << 10) + " of " + Megabytes(total_kib << 10) + "...").c_str());
+}
+
+void OnInstallEnded(HWND dialog, SetupWindowState *s) {
+  const std::unique_ptr<InstallJob> job = FinishJobThread(&s->install);
+  if (!job) return;
+  ShowWindow(GetDlgItem(dialog, IDC_SETUP_PROGRESS), SW_HIDE);
+  EnableWindow(GetDlgItem(dialog, IDOK), TRUE);
+  EnableWindow(GetDlgItem(dialog, IDCANCEL), TRUE);
+  if (job->installed) {
+    s->places = job->places;
+    s->installed = true;
+    s->exit_code = kInstalled;
+    SetDlgItemTextA(dialog, IDC_SETUP_STATUS, "");
+    SetDlgItemTextA(dialog, IDC_SETUP_DONE, (s->title + " is installed.").c_str());
+    return ShowPage(dialog, true);
+  }
+  if (job->error == install::kInstallCancelled) {
+    s->exit_code = kCancelled;
+    SetDlgItemTextA(dialog, IDC_SETUP_STATUS, "Cancelled: nothing was installed.");
+    return;
+  }
+  s->exit_code = kInstallFailed;
+  SetDlgItemTextA(dialog, IDC_SETUP_STATUS, "Not installed.");
+  SayFailure(dialog, s, s->title + " was not installed: " + job->error + ".\r\n\r\nNothing was changed.");
+}
+
+void OnTry(HWND dialog, SetupWindowState *s) {
   std::string line = "\"" + s->places.saver + "\" /s";
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi;
-  if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  }
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return SayFailure(dialog, s, s->title + " could not be started from " + s->places.saver + ": " +
+                                     install::SystemMessage(GetLastError()) + ".");
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
 }
 
 // Closing the last page makes the choice it shows.
 void OnClose(HWND dialog, SetupWindowState *s) {
+  if (JobThreadRunning(s->install)) return OnCancelCopy(dialog, s);
   if (s->installed && IsDlgButtonChecked(dialog, IDC_SETUP_SELECT) == BST_CHECKED)
     install::SelectScreenSaver(s->places.saver);
   EndDialog(dialog, s->exit_code);
@@ -158,6 +207,8 @@ BOOL OnDrawItem(const DRAWITEMSTRUCT *item, SetupWindowState *s) {
 }
 
 void OnDestroy(SetupWindowState *s) {
+  CancelJobThread(&s->install);
+  FinishJobThread(&s->install);
   if (s->title_font) DeleteObject(s->title_font);
 }
 
@@ -172,11 +223,17 @@ INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARA
         case IDOK:
           if (!s->installed) OnInstall(dialog, s);
           return TRUE;
-        case IDC_SETUP_TRY: OnTry(s); return TRUE;
+        case IDC_SETUP_TRY: OnTry(dialog, s); return TRUE;
         case IDC_SETUP_CLOSE:
         case IDCANCEL: OnClose(dialog, s); return TRUE;
       }
       return FALSE;
+    case kInstallProgress:
+      if (s) OnInstallProgress(dialog, wparam, (uint64_t)lparam);
+      return TRUE;
+    case kInstallEnded:
+      if (s) OnInstallEnded(dialog, s);
+      return TRUE;
     case WM_DESTROY:
       if (s) OnDestroy(s);
       return FALSE;
@@ -187,7 +244,7 @@ INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARA
 }  // namespace
 
 int RunSetupWindow(HINSTANCE instance, const SetupJob &job) {
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
   SetupWindowState state;
   state.job = &job;

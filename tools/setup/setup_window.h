@@ -3,6 +3,12 @@
 // takes and where it goes, Install and Cancel; then a last page with "Make
 // it my screen saver" (made on Close), "Try it now" and Close.
 //
+// Install copies the files on a worker thread (an InstallJob): the window
+// answers meanwhile, a progress bar follows the bytes written, and Cancel
+// stops the copy, which the install takes back as it takes back any
+// failure. Each failure, and a saver that cannot be tried, is said in
+// words with its reason.
+//
 // The pictures show as thumbnails decoded from the payload's content file
 // in memory, not as the payload's saver program running in a preview pane:
 // before it is installed, that program would look for its content in its
