@@ -1,6 +1,9 @@
 #include "saver_run.h"
 
+#include <cstdio>
+
 #include "input_rules.h"
+#include "run_trace.h"
 #include "saver_password.h"
 #include "scrnsave_api.h"
 
@@ -14,10 +17,15 @@ constexpr char kPreviewTitle[] = "Preview";
 constexpr UINT kHostCheckPeriod = 250;
 
 // Messages that end a full-screen run whatever their parameters: a key, a
-// mouse button, a power event.
-constexpr UINT kClosingInput[] = {
-    WM_KEYDOWN,     WM_SYSKEYDOWN,  WM_LBUTTONDOWN, WM_RBUTTONDOWN,
-    WM_MBUTTONDOWN, WM_XBUTTONDOWN, WM_POWER,       WM_POWERBROADCAST,
+// mouse button, a power event; named for the run's trace.
+constexpr struct {
+  UINT Message;
+  const char *Name;
+} kClosingInput[] = {
+    {WM_KEYDOWN, "WM_KEYDOWN"},         {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+    {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"}, {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"},
+    {WM_MBUTTONDOWN, "WM_MBUTTONDOWN"}, {WM_XBUTTONDOWN, "WM_XBUTTONDOWN"},
+    {WM_POWER, "WM_POWER"},             {WM_POWERBROADCAST, "WM_POWERBROADCAST"},
 };
 
 // The library's side of the saver window: its instance and mode, and its
@@ -34,16 +42,29 @@ struct SaverRunState {
 };
 SaverRunState Run;
 
-int IsClosingInput(UINT msg) {
-  for (UINT m : kClosingInput)
-    if (m == msg) return 1;
-  return 0;
+// The name of a message that ends a run, or none.
+const char *ClosingInputName(UINT msg) {
+  for (const auto &input : kClosingInput)
+    if (input.Message == msg) return input.Name;
+  return nullptr;
 }
 
-void RequestClose(HWND hwnd) {
+// Asks for the close once; the run's trace keeps the first reason.
+void RequestClose(HWND hwnd, const char *why) {
   if (Run.CloseRequested) return;
+  TraceRun("ends: %s", why);
   Run.CloseRequested = TRUE;
   PostMessageA(hwnd, WM_CLOSE, 0, 0);
+}
+
+// The reason a deactivation gives, with the window that took the
+// activation (where the message names it) and the foreground window.
+void RequestCloseOnDeactivation(HWND hwnd, const char *message, HWND activated) {
+  char took[160], foreground[160], why[400];
+  DescribeWindow(activated, took, sizeof took);
+  DescribeWindow(GetForegroundWindow(), foreground, sizeof foreground);
+  snprintf(why, sizeof why, "%s: activated %s; foreground %s", message, took, foreground);
+  RequestClose(hwnd, why);
 }
 
 // Whether a WM_CLOSE may go ahead: where the system keeps a screen-saver
@@ -58,6 +79,8 @@ int AcceptClose(HWND hwnd) {
     Run.CheckingPassword = FALSE;
     if (!may_close) {
       GetCursorPos(&Run.StartPointer);
+      TraceRun("password refused, runs on; pointer at (%ld, %ld)", Run.StartPointer.x,
+               Run.StartPointer.y);
       SetForegroundWindow(hwnd);
       return 0;
     }
@@ -141,8 +164,11 @@ int PreviewOrphaned(HWND host, HWND window) {
 
 LRESULT WINAPI DefScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (!Run.ChildPreview) {
+    if (msg == WM_CLOSE && !Run.CloseRequested && !Run.CheckingPassword)
+      TraceRun("ends: WM_CLOSE from outside the run");
     if (msg == WM_CLOSE && (Run.CheckingPassword || !AcceptClose(hwnd))) return 0;
     if (!Run.CheckingPassword) {
+      char why[160];
       switch (msg) {
         case WM_SETCURSOR:
           SetCursor(nullptr);
@@ -150,22 +176,37 @@ LRESULT WINAPI DefScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_MOUSEMOVE: {
           POINT now;
           if (GetCursorPos(&now) &&
-              MovedBeyondSlack(now.x - Run.StartPointer.x, now.y - Run.StartPointer.y))
-            RequestClose(hwnd);
+              MovedBeyondSlack(now.x - Run.StartPointer.x, now.y - Run.StartPointer.y)) {
+            snprintf(why, sizeof why,
+                     "WM_MOUSEMOVE: pointer at (%ld, %ld), from (%ld, %ld) at the start; "
+                     "the message's point (%d, %d) in the window",
+                     now.x, now.y, Run.StartPointer.x, Run.StartPointer.y, (short)LOWORD(lp),
+                     (short)HIWORD(lp));
+            RequestClose(hwnd, why);
+          }
           break;
         }
         case WM_ACTIVATEAPP:
-          if (!wp) RequestClose(hwnd);
+          if (!wp) {
+            snprintf(why, sizeof why, "WM_ACTIVATEAPP of thread %lu", (unsigned long)lp);
+            RequestCloseOnDeactivation(hwnd, why, nullptr);
+          }
           break;
         case WM_ACTIVATE:
-          if (LOWORD(wp) == WA_INACTIVE) RequestClose(hwnd);
+          if (LOWORD(wp) == WA_INACTIVE)
+            RequestCloseOnDeactivation(hwnd, "WM_ACTIVATE WA_INACTIVE", (HWND)lp);
           break;
         default:
-          if (IsClosingInput(msg)) RequestClose(hwnd);
+          if (const char *name = ClosingInputName(msg)) {
+            snprintf(why, sizeof why, "%s wParam 0x%lx lParam 0x%lx", name, (unsigned long)wp,
+                     (unsigned long)lp);
+            RequestClose(hwnd, why);
+          }
       }
     }
   }
   if (msg == WM_DESTROY) {
+    if (!Run.ChildPreview) TraceRun("window destroyed");
     Run.WindowDestroyed = TRUE;
     PostQuitMessage(0);
   }
@@ -177,17 +218,23 @@ int RunSaverWindow(HINSTANCE instance, HWND parent) {
   Run.Instance = instance;
   Run.ChildPreview = parent != nullptr;
   if (!parent) {
+    OpenRunTrace();
     // One full-screen saver per desktop: a second start brings the first
     // forward and ends.
     if (HWND running = FindWindowA(kSaverClass, nullptr)) {
+      TraceRun("ends: a saver runs already");
       SetForegroundWindow(running);
       return 0;
     }
     GetCursorPos(&Run.StartPointer);
+    TraceRun("starts full screen; pointer at (%ld, %ld)", Run.StartPointer.x, Run.StartPointer.y);
   }
   if (!RegisterSaverClass()) return 0;
   HWND window = parent ? CreatePreviewWindow(parent) : CreateFullScreenWindow();
-  if (!window) return 0;
+  if (!window) {
+    if (!parent) TraceRun("ends: the saver refused its window");
+    return 0;
+  }
   const UINT_PTR host_check = parent ? SetTimer(nullptr, 0, kHostCheckPeriod, nullptr) : 0;
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

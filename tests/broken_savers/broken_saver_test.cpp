@@ -32,14 +32,6 @@ constexpr DWORD kHold = 600;
 
 using Songs = std::vector<std::pair<std::string, std::string>>;  // file name, bytes
 
-// A crash must show as a failed run, not as a debugger's dialog that holds
-// the process (and the desktop) until someone answers it.
-class BrokenSaver : public ::testing::Test {
- protected:
-  BrokenSaver() : dialog_("Software\\Wine\\WineDbg", "ShowCrashDialog") { dialog_.SetNumber(0); }
-  harness::ScopedValue dialog_;
-};
-
 // A picture of its own for each slot: a diagonal gradient in colour.
 std::string Picture(int i, int width = 96, int height = 64) {
   return fixture::EncodeJpeg(width, height, [i](int x, int y) {
@@ -100,7 +92,8 @@ void ExpectRunsAndEnds(const std::string &what, const std::string &bytes,
                         << (run.Running() ? "runs" : "ended with " + std::to_string(run.ExitCode()));
   HWND scene = harness::FindChild(w, kSceneClass);
   harness::Pump(hold);
-  ASSERT_TRUE(run.Running()) << "ended with " << run.ExitCode();
+  ASSERT_TRUE(run.Running()) << "ended with " << run.ExitCode() << "; its trace:\n"
+                             << harness::SaverTrace(run.pid());
   EXPECT_EQ(harness::FindChild(w, kSceneClass), scene) << "the same scene window throughout";
   EXPECT_EQ(OtherVisibleWindows(run.pid(), w), 0) << "no window of its own over the saver";
   DWORD_PTR answer = 0;
@@ -114,7 +107,7 @@ void ExpectRunsAndEnds(const std::string &what, const std::string &bytes,
 // The representative cuts of the catalogue: at field boundaries and inside
 // fields, from an empty file to one that ends just before the last
 // stream's end marker.
-TEST_F(BrokenSaver, ContentFileCutAtEveryField) {
+TEST(BrokenSaver, ContentFileCutAtEveryField) {
   const writer::SaverContent c = Content({Picture(0), Picture(1), Picture(2)});
   const std::string whole = writer::LayOutSaverData(c);
   for (const broken::Cut &cut : broken::CutsOf(c)) {
@@ -127,7 +120,7 @@ TEST_F(BrokenSaver, ContentFileCutAtEveryField) {
 
 // The representative fields of the catalogue that no writer of the data
 // model produces: counts, distances, texts and table offsets.
-TEST_F(BrokenSaver, FieldsOutsideTheDataModel) {
+TEST(BrokenSaver, FieldsOutsideTheDataModel) {
   for (const broken::Settings &k : broken::SettingsOutsideTheDataModel()) {
     if (!k.representative) continue;
     writer::SaverContent c = Content(std::vector<std::string>((size_t)k.entries, Picture(0)));
@@ -158,7 +151,7 @@ TEST_F(BrokenSaver, FieldsOutsideTheDataModel) {
 
 // The representative streams of the catalogue, each before a good picture,
 // which the saver still shows.
-TEST_F(BrokenSaver, PictureStreamsOfEveryKind) {
+TEST(BrokenSaver, PictureStreamsOfEveryKind) {
   const std::string good = Picture(1);
   const std::vector<broken::Stream> streams = broken::BrokenStreams(JPEG_TEST_IMAGES);
   ASSERT_TRUE(std::any_of(streams.begin(), streams.end(), [](const broken::Stream &k) {
@@ -178,7 +171,7 @@ TEST_F(BrokenSaver, PictureStreamsOfEveryKind) {
 // "MPEGVideo": the music stops, the saver runs on. A picture under a song's
 // name plays as a still video, whose window must stay hidden: shown, it
 // takes the activation, and the device it belongs to then never closes.
-TEST_F(BrokenSaver, SongsThatAreNotAudio) {
+TEST(BrokenSaver, SongsThatAreNotAudio) {
   const std::string data = writer::LayOutSaverData(Content({Picture(0)}));
   const std::string text = "These are not the sounds of the sea.\r\n";
   const struct {
@@ -199,7 +192,7 @@ TEST_F(BrokenSaver, SongsThatAreNotAudio) {
 // A settings key that nobody may open: "Sound" cannot be read, so it counts
 // as on, as when it was never stored, and the song plays. The key's handle,
 // taken before its rights went, gives them back at the end.
-TEST_F(BrokenSaver, SettingsKeyThatCannotBeRead) {
+TEST(BrokenSaver, SettingsKeyThatCannotBeRead) {
   const writer::SaverContent c = Content({Picture(0)});
   const std::string key_path = std::string(kSettingsRoot) + c.title;
   HKEY key;
@@ -253,7 +246,7 @@ TEST_F(BrokenSaver, SettingsKeyThatCannotBeRead) {
 
 // Without a content file the saver window refuses its creation: the
 // program ends at once and quietly, with exit code 0 and no window.
-TEST_F(BrokenSaver, NoContentFileEndsQuietly) {
+TEST(BrokenSaver, NoContentFileEndsQuietly) {
   SaverCopy saver(Content({Picture(0)}));
   ASSERT_TRUE(saver.ok());
   ASSERT_TRUE(DeleteFileA(saver.data_path().c_str()));

@@ -31,7 +31,10 @@ using harness::SaverProcess;
 using harness::kSceneClass;
 constexpr char kPromptClass[] = "PasswordPromptStandIn";
 using harness::kStartTimeout;
-constexpr DWORD kStepTimeout = 5000;
+// Each step waits for the state it needs and goes on as soon as it comes;
+// the bound is for a state that never comes, generous because a machine
+// busy with other runs can take seconds over one step.
+constexpr DWORD kStepTimeout = 30000;
 constexpr DWORD kSettle = 1000;      // from a new scene window to its measurement
 constexpr DWORD kSceneUp = 3000;     // how long each scene window runs
 constexpr DWORD kFocusAway = 500;    // how long the prompt keeps the focus
@@ -319,8 +322,6 @@ std::string MiB(SIZE_T bytes) {
 
 TEST(Soak, FocusComesAndGoesAndSongsPlay) {
   const DWORD seconds = SoakSeconds();
-  harness::ScopedValue crash_dialog("Software\\Wine\\WineDbg", "ShowCrashDialog");
-  crash_dialog.SetNumber(0);
   // On Windows 98 a saver with a password asks for it before it closes: the
   // stand-in prompt takes the focus, and closing it (a wrong password) gives
   // the focus back to the saver, which runs on.
@@ -401,12 +402,12 @@ TEST(Soak, FocusComesAndGoesAndSongsPlay) {
     // The focus goes to the prompt and the scene window with it.
     harness::PressKey('Q');
     ASSERT_TRUE(wait([&] { return prompt() != nullptr; }, kStepTimeout)) << "the prompt shows";
-    EXPECT_TRUE(wait([&] { return scene() == nullptr; }, 1000)) << "the scene leaves";
+    EXPECT_TRUE(wait([&] { return scene() == nullptr; }, kStepTimeout)) << "the scene leaves";
     watch.SceneEnded();
     pump(kFocusAway);
     PostMessageA(prompt(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(wait([&] { return prompt() == nullptr; }, kStepTimeout));
-    ASSERT_TRUE(run.Running());
+    ASSERT_TRUE(run.Running()) << "the saver ended; its trace:\n" << harness::SaverTrace(run.pid());
   }
   const int scenes = (int)samples.size();
 

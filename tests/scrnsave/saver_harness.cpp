@@ -1,10 +1,51 @@
 #include "saver_harness.h"
 
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include "jpeg_fixture.h"
+#include "run_trace.h"
 
 namespace harness {
+
+namespace {
+
+// The trace file of this test program, named in its environment before any
+// saver starts, so that every saver it starts inherits the name; removed
+// when the program ends.
+class TraceFile {
+ public:
+  TraceFile() {
+    char temp[MAX_PATH] = "";
+    GetTempPathA(sizeof temp, temp);
+    path_ = std::string(temp) + "orvell-trace-" + std::to_string(GetCurrentProcessId()) + ".txt";
+    DeleteFileA(path_.c_str());
+    SetEnvironmentVariableA(kRunTraceVariable, path_.c_str());
+  }
+  ~TraceFile() { DeleteFileA(path_.c_str()); }
+  TraceFile(const TraceFile &) = delete;
+  TraceFile &operator=(const TraceFile &) = delete;
+  const std::string &path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+const TraceFile Trace;
+
+}  // namespace
+
+std::string SaverTrace(DWORD pid) {
+  std::string all;
+  fixture::ReadFile(Trace.path(), &all);
+  const std::string mark = "pid " + std::to_string(pid) + ":";
+  std::istringstream lines(all);
+  std::string line, mine;
+  while (std::getline(lines, line))
+    if (line.compare(0, mark.size(), mark) == 0) mine += "  " + line + "\n";
+  return mine.empty() ? "  (nothing in the saver's trace for pid " + std::to_string(pid) + ")\n"
+                      : mine;
+}
 
 SaverCopy::SaverCopy(const writer::SaverContent &content, const std::string &program)
     : folder_("saver") {
@@ -149,14 +190,32 @@ bool Inside(const RECT &inner, const RECT &outer) {
 }
 
 HWND WaitForFullScreenSaver(DWORD pid, DWORD timeout_ms) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
   HWND saver = nullptr;
-  WaitUntil(
+  bool ended = false;
+  const bool up = WaitUntil(
       [&] {
         saver = FindTopWindow(pid, kSaverClass);
-        return saver && IsWindowVisible(saver) && FindChild(saver, kSceneClass) &&
-               GetForegroundWindow() == saver;
+        if (saver && IsWindowVisible(saver) && FindChild(saver, kSceneClass) &&
+            GetForegroundWindow() == saver)
+          return true;
+        ended = process && WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+        return ended;
       },
       timeout_ms);
+  if (process) CloseHandle(process);
+  if (ended) saver = nullptr;
+  if (!up || ended) {
+    char foreground[200] = "";
+    HWND front = GetForegroundWindow();
+    DWORD front_pid = 0;
+    GetWindowThreadProcessId(front, &front_pid);
+    snprintf(foreground, sizeof foreground, "class \"%s\" title \"%s\" pid %lu",
+             ClassOf(front).c_str(), WindowText(front).c_str(), (unsigned long)front_pid);
+    fprintf(stderr, "the full-screen saver (pid %lu) %s; the foreground window: %s; its trace:\n%s",
+            (unsigned long)pid, ended ? "ended before it showed" : "did not show with the foreground in time",
+            foreground, SaverTrace(pid).c_str());
+  }
   // Give the run a moment to settle, as a user would not touch it at once.
   if (saver) Pump(300);
   return saver;

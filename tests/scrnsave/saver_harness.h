@@ -86,8 +86,17 @@ std::string Describe(const RECT &r);
 bool Inside(const RECT &inner, const RECT &outer);
 
 // The saver window of a full-screen run of pid, once it has its scene
-// window (the run is then under way); none when timeout_ms passes first.
+// window and the foreground (the run is then under way); none when the
+// process ends first. When it ends or timeout_ms passes first, the run's
+// trace goes to standard error.
 HWND WaitForFullScreenSaver(DWORD pid, DWORD timeout_ms);
+
+// What the full-screen savers that process pid ran said of their runs:
+// every saver a test program starts, itself or through other programs,
+// writes its trace into one file of that program's (ORVELL_SAVER_TRACE).
+// Lines "pid N: T ms: ...", ending with the reason a run ended, for a
+// failure's message.
+std::string SaverTrace(DWORD pid);
 
 // Real input through the system's input queue.
 void PressKey(WORD vk);

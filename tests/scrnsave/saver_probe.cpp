@@ -9,6 +9,7 @@
 //                                  ended; with MS, it ends its process MS
 //                                  milliseconds after a preview appears in
 //                                  it, closing nothing, as a crash ends it
+//   saver_probe crash              dies of an exception nobody handles
 #include <windows.h>
 
 #include <cstdio>
@@ -51,6 +52,8 @@ int RunPreviewHost(int end_after_ms) {
 int main(int argc, char **argv) {
   if (argc >= 2 && !strcmp(argv[1], "preview-host"))
     return RunPreviewHost(argc >= 3 ? atoi(argv[2]) : 0);
+  if (argc == 2 && !strcmp(argv[1], "crash"))
+    RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   if (argc == 2 && !strcmp(argv[1], "screensaveactive")) {
     BOOL active = FALSE;
     if (!SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0)) return 2;

@@ -213,7 +213,7 @@ TEST(FullScreenSaver, EndsOnInputButNotOnASmallMove) {
       EXPECT_TRUE(run.WaitForExit(kEndTimeout));
     } else {
       harness::Pump(1500);
-      EXPECT_TRUE(run.Running());
+      EXPECT_TRUE(run.Running()) << "the saver ended; its trace:\n" << harness::SaverTrace(run.pid());
       EXPECT_TRUE(IsWindow(w));
       harness::PressKey('Q');
       EXPECT_TRUE(run.WaitForExit(kEndTimeout));
@@ -221,22 +221,50 @@ TEST(FullScreenSaver, EndsOnInputButNotOnASmallMove) {
   }
 }
 
-TEST(FullScreenSaver, SecondStartEndsAtOnce) {
-  SaverCopy saver(harness::SampleContent("Reef"));
-  ASSERT_TRUE(saver.ok());
-  SaverProcess first(saver.path(), "/s");
-  HWND w = harness::WaitForFullScreenSaver(first.pid(), kStartTimeout);
-  ASSERT_NE(w, nullptr);
+// The sample saver run full screen; w is its window once it is up with its
+// scene window and the foreground, or none.
+struct FullScreenRun {
+  SaverCopy saver{harness::SampleContent("Reef")};
+  SaverProcess process{saver.path(), "/s"};
+  HWND w = harness::WaitForFullScreenSaver(process.pid(), kStartTimeout);
+};
 
-  SaverProcess second(saver.path(), "/s");
+TEST(FullScreenSaver, SecondStartEndsAtOnce) {
+  FullScreenRun first;
+  ASSERT_NE(first.w, nullptr);
+
+  SaverProcess second(first.saver.path(), "/s");
   ASSERT_TRUE(second.started());
   EXPECT_TRUE(second.WaitForExit(3000));
   EXPECT_EQ(second.ExitCode(), 0u);
-  EXPECT_TRUE(first.Running());
-  EXPECT_EQ(FindWindowA(kSaverClass, nullptr), w) << "the first saver is the only one";
+  EXPECT_TRUE(first.process.Running()) << "the first saver ended; its trace:\n"
+                                       << harness::SaverTrace(first.process.pid());
+  EXPECT_EQ(FindWindowA(kSaverClass, nullptr), first.w) << "the first saver is the only one";
 
   harness::PressKey('Q');
-  EXPECT_TRUE(first.WaitForExit(kEndTimeout));
+  EXPECT_TRUE(first.process.WaitForExit(kEndTimeout));
+}
+
+// Another program of the same desktop that crashes ends by itself and
+// leaves the saver running: nothing of the crash takes the foreground (as
+// the system's crash dialog would, ending every saver under it), and no
+// crashed process waits for an answer nobody gives.
+TEST(FullScreenSaver, RunsOnWhenAnotherProgramCrashes) {
+  FullScreenRun saver;
+  ASSERT_NE(saver.w, nullptr);
+  SaverProcess &run = saver.process;
+
+  SaverProcess crash(harness::TestHelper("saver_probe.exe"), "crash");
+  ASSERT_TRUE(crash.started());
+  // The crash's backtrace takes Wine's debugger a few seconds; a dialog
+  // waiting for an answer would hold the process for good.
+  EXPECT_TRUE(crash.WaitForExit(60000)) << "the crashed program waits for an answer";
+  EXPECT_NE(crash.ExitCode(), 0u);
+  EXPECT_TRUE(run.Running()) << "the saver ended; its trace:\n" << harness::SaverTrace(run.pid());
+  EXPECT_EQ(GetForegroundWindow(), saver.w);
+
+  harness::PressKey('Q');
+  EXPECT_TRUE(run.WaitForExit(kEndTimeout));
 }
 
 // The password of Windows 95/98/Me: asked through the system's provider

@@ -102,8 +102,18 @@ TEST(SaverWindow, BannerEntersFromTheRightFourPixelsATick) {
   const int band = harness::BannerLineHeight(kBanner);
   const int width = ScreenWidth(), top = ScreenHeight() - band;
   SaverProcess run(saver.path(), "/s");
-  ASSERT_TRUE(harness::WaitUntil([&] { return harness::FindTopWindow(run.pid(), kSaverClass); },
-                                 kStartTimeout));
+  // The band shows the saver's own pixels once its window lies on the
+  // screen at both of the band's ends; before, it shows whatever was there.
+  const POINT ends[] = {{0, ScreenHeight() - 1}, {width - 1, ScreenHeight() - 1}};
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] {
+        HWND w = harness::FindTopWindow(run.pid(), kSaverClass);
+        return w && IsWindowVisible(w) && WindowFromPoint(ends[0]) == w &&
+               WindowFromPoint(ends[1]) == w;
+      },
+      kStartTimeout))
+      << "the saver's window never covered the band; its trace:\n"
+      << harness::SaverTrace(run.pid());
 
   struct Sample {
     DWORD at;
@@ -117,7 +127,7 @@ TEST(SaverWindow, BannerEntersFromTheRightFourPixelsATick) {
       samples.push_back({GetTickCount(), left});
     harness::Pump(20);
   }
-  ASSERT_GE(samples.size(), 5u);
+  ASSERT_GE(samples.size(), 5u) << "the saver's trace:\n" << harness::SaverTrace(run.pid());
   // Within the first steps of the right edge when first seen: the first
   // tick wrapped and placed the text just beyond the edge.
   EXPECT_GE(samples.front().left, width - 4 * 4);
@@ -151,12 +161,26 @@ TEST(SaverWindow, BannerNeverDrawsOverAWindowOnTop) {
     HWND w = harness::WaitForFullScreenSaver(run.pid(), kStartTimeout);
     ASSERT_NE(w, nullptr);
     HWND white = ShowWhitePatch(patch);
-    harness::Pump(1500);
-    EXPECT_TRUE(AllWhite(harness::CaptureScreen(0, top - above, width, above + band)));
+    auto patch_white = [&] {
+      return AllWhite(harness::CaptureScreen(0, top - above, width, above + band));
+    };
+    EXPECT_TRUE(harness::WaitUntil(patch_white, kStartTimeout)) << "the patch shows on top";
     const int right = ScreenWidth() - width;
-    EXPECT_EQ(LeftmostLight(harness::CaptureScreen(right, top, width, band)) >= 0, banner[0] != 0)
-        << "the text enters at the band's right end";
-    EXPECT_TRUE(run.Running()) << "the patch did not take the activation";
+    auto text_at_right = [&] {
+      return LeftmostLight(harness::CaptureScreen(right, top, width, band)) >= 0;
+    };
+    // Some seven ticks of the banner, were there one, drawn with the patch
+    // on top.
+    harness::Pump(1500);
+    if (banner[0]) {
+      EXPECT_TRUE(harness::WaitUntil(text_at_right, kStartTimeout))
+          << "the text enters at the band's right end";
+    } else {
+      EXPECT_FALSE(text_at_right()) << "no text without a banner";
+    }
+    EXPECT_TRUE(patch_white()) << "the band's drawing stays under the patch";
+    EXPECT_TRUE(run.Running()) << "the patch did not take the activation; the saver's trace:\n"
+                               << harness::SaverTrace(run.pid());
     DestroyWindow(white);
     harness::PressKey('Q');
     EXPECT_TRUE(run.WaitForExit(kEndTimeout));
@@ -303,7 +327,8 @@ TEST(SaverFocus, SceneLeavesWithTheFocusAndReturnsASecondLater) {
   EXPECT_GE(delay, 800u);
   EXPECT_LE(delay, 2000u);
   EXPECT_NE(scene(), first_scene) << "a new scene window";
-  EXPECT_TRUE(run.Running()) << "a wrong password keeps the saver running";
+  EXPECT_TRUE(run.Running()) << "a wrong password keeps the saver running; its trace:\n"
+                             << harness::SaverTrace(run.pid());
 
   // The second prompt: the content cannot be opened when the focus
   // returns, so the new scene window refuses its creation.
