@@ -44,19 +44,25 @@ void EndTurn(void *context, uint64_t bytes) {
 
 int Stopped(void *context) { return ((PictureDecoding *)context)->stop != 0; }
 
-// A decoded picture as its texture image with all its levels, once the
-// limit is known; none when a stop is asked first. The picture is freed
-// either way.
+// A decoded picture as its texture image with all its levels; none when a
+// stop is asked first. It is averaged for its slot's side at once, while
+// the context may still be in the making: only an implementation whose
+// limit is below that side has it averaged again for the limit. The
+// picture is freed either way.
 TextureImage AverageIntoImage(PictureDecoding *d, const PictureDecoding::Job &j,
                               PackedDib picture) {
   TextureImage image;
-  if (picture) WaitForSingleObject(d->limit_known, INFINITE);
-  if (picture && !d->stop) {
-    const int32_t side = j.max_side < d->limit ? j.max_side : d->limit;
-    image = MakeTexture(side, &picture);
+  if (!picture) return image;
+  image = AverageTexture(j.max_side, picture);
+  BuildTextureLevels(&image);
+  WaitForSingleObject(d->limit_known, INFINITE);
+  if (d->stop) {
+    image = TextureImage{};
+  } else if (d->limit < j.max_side) {
+    image = AverageTexture(d->limit, picture);
     BuildTextureLevels(&image);
   }
-  if (picture) FreePackedDib(picture);
+  FreePackedDib(picture);
   return image;
 }
 

@@ -3,10 +3,11 @@
 // the machine has processors (at most one per slot), and only as many as
 // the memory they hold together allows in a 32-bit process; a decoding that
 // would pass it waits for others to end. Each decoding has its own JPEG
-// decompressor and error exit. Once the largest texture side is known, the
-// worker that decoded a picture averages it into its texture image with
-// all its levels and frees it, so that the window's thread can upload each
-// image as soon as it is made, while others still decode or average. Each
+// decompressor and error exit. The worker that decoded a picture averages
+// it into its texture image with all its levels at once and, once the
+// largest texture side is known, frees it, so that the window's thread can
+// upload each image as soon as it is made, while others still decode or
+// average. Each
 // image is handed over with its slot: the scene is the same whatever order
 // they end in.
 #pragma once
@@ -58,9 +59,9 @@ uint64_t PictureDecodingBudget();
 // would pass it waits until others have ended (one alone always goes
 // ahead). d must be
 // zero-initialised (or ended) and must stay where it is until
-// EndPictureDecoding. A decoded picture waits for SetTextureLimit before it
-// is averaged. When no worker can be started the pictures are decoded and
-// averaged by TakeTextureImage instead.
+// EndPictureDecoding. A picture's image is handed over only after
+// SetTextureLimit. When no worker can be started the pictures are decoded
+// and averaged by TakeTextureImage instead.
 void StartPictureDecoding(PictureDecoding *d, const char *data_path,
                           const std::array<uint32_t, content::kPictureSlots> &offsets,
                           int slots_used,
