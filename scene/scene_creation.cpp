@@ -142,10 +142,11 @@ int MakeContextStage(SceneCreation *c) {
 int TexturesStage(SceneCreation *c) {
   SceneState *scene = c->scene;
   SceneGroup *group = c->group;
+  // Texturing is each context's own state, a sharing one's too.
+  glEnable(GL_TEXTURE_2D);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (c->decodes && c->max_side > 0) {
     SetTextureLimit(&c->decoding, c->max_side);
-    glEnable(GL_TEXTURE_2D);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     int i = 0;
     TextureImage image;
     while (TakeTextureImage(&c->decoding, &i, &image)) {
