@@ -22,18 +22,23 @@ int RowsOf(const DibHeader *info, SIZE_T block_size, PictureRows *rows) {
 
 }  // namespace
 
-TextureImage MakeTexture(int32_t max_side, PackedDib *picture) {
+TextureImage AverageTexture(int32_t max_side, PackedDib picture) {
   TextureImage image;
-  if (!*picture) return image;
-  if (const DibHeader *info = (const DibHeader *)GlobalLock(*picture)) {
+  if (!picture) return image;
+  if (const DibHeader *info = (const DibHeader *)GlobalLock(picture)) {
     PictureRows rows = {};
-    if (RowsOf(info, GlobalSize(*picture), &rows)) {
+    if (RowsOf(info, GlobalSize(picture), &rows)) {
       image = AllocateTextureImage(TextureSide(rows.width, rows.height, max_side));
       if (image.side && !AverageIntoTexture(rows, &image)) image = TextureImage{};
     }
-    GlobalUnlock(*picture);
+    GlobalUnlock(picture);
   }
-  FreePackedDib(*picture);
+  return image;
+}
+
+TextureImage MakeTexture(int32_t max_side, PackedDib *picture) {
+  TextureImage image = AverageTexture(max_side, *picture);
+  if (*picture) FreePackedDib(*picture);
   *picture = nullptr;
   return image;
 }

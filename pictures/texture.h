@@ -23,3 +23,6 @@
 // picture size, a max_side of 0), a picture that is not of 24 bits a pixel
 // or whose block is shorter than its rows, or memory that cannot be had.
 TextureImage MakeTexture(int32_t max_side, PackedDib *picture);
+
+// The same image, the picture left as it was (and the caller's).
+TextureImage AverageTexture(int32_t max_side, PackedDib picture);

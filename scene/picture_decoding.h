@@ -3,8 +3,13 @@
 // the machine has processors (at most one per slot), and only as many as
 // the memory they hold together allows in a 32-bit process; a decoding that
 // would pass it waits for others to end. Each decoding has its own JPEG
-// decompressor and error exit. Whatever order they end in, the pictures are
-// handed over in slot order, so the scene is the same.
+// decompressor and error exit. The worker that decoded a picture averages
+// it into its texture image with all its levels at once and, once the
+// largest texture side is known, frees it, so that the window's thread can
+// upload each image as soon as it is made, while others still decode or
+// average. Each
+// image is handed over with its slot: the scene is the same whatever order
+// they end in.
 #pragma once
 
 #include <windows.h>
@@ -14,17 +19,23 @@
 
 #include "saver_data.h"
 #include "saver_identity.h"
+#include "texture_image.h"
 
 struct PictureDecoding {
   struct Job {
     int slot;
     int32_t offset;
     int32_t max_side;  // the largest texture side its picture may get
-    HGLOBAL picture;  // the PackedDib once decoded, or none
+    TextureImage image;  // its texture image once made; none when it failed
+    bool done;           // the worker is done with it
+    bool taken;          // handed over by TakeTextureImage
   };
   bool started;
-  CRITICAL_SECTION lock;  // guards running and running_bytes
+  CRITICAL_SECTION lock;  // guards running, running_bytes and the jobs' done and taken
   HANDLE turn_ended;      // manual-reset: set when a decoding ends or a stop is asked
+  HANDLE limit_known;     // manual-reset: set once the limit is told or a stop is asked
+  HANDLE image_done;      // auto-reset: set when a job is done
+  volatile LONG limit;    // the largest texture side any image may have
   std::array<HANDLE, content::kPictureSlots> workers;
   int worker_count;
   std::array<Job, content::kPictureSlots> jobs;
@@ -48,20 +59,29 @@ uint64_t PictureDecodingBudget();
 // would pass it waits until others have ended (one alone always goes
 // ahead). d must be
 // zero-initialised (or ended) and must stay where it is until
-// EndPictureDecoding. When no worker can be started the pictures are
-// decoded by CollectDecodedPictures instead.
+// EndPictureDecoding. A picture's image is handed over only after
+// SetTextureLimit. When no worker can be started the pictures are decoded
+// and averaged by TakeTextureImage instead.
 void StartPictureDecoding(PictureDecoding *d, const char *data_path,
                           const std::array<uint32_t, content::kPictureSlots> &offsets,
                           int slots_used,
                           const std::array<int32_t, content::kPictureSlots> &max_sides,
                           uint64_t budget);
 
-// Waits for every decoding to end and hands slot i's picture (or none, when
-// it failed) to pictures[i]; the caller owns them from then on.
-void CollectDecodedPictures(PictureDecoding *d,
-                            std::array<HGLOBAL, content::kPictureSlots> *pictures);
+// Tells the workers the largest texture side there is (more than 0): each
+// picture becomes an image of the side its max_side and this limit give
+// (MakeTexture) with all its levels (BuildTextureLevels).
+void SetTextureLimit(PictureDecoding *d, int32_t limit);
 
-// Stops whatever still decodes, waits for every worker to end, frees each
-// picture not handed over and releases the lock and the event; d is then
+// Waits until a job not yet handed over is done, in whatever order they
+// end, and hands its slot and its image (of side 0 when its picture could
+// not be decoded or averaged) to the caller, who owns the image from then
+// on. Returns 0, touching neither, once every job has been handed over.
+// Call it only after SetTextureLimit.
+int TakeTextureImage(PictureDecoding *d, int *slot, TextureImage *image);
+
+// Stops whatever still decodes or waits for the limit, waits for every
+// worker to end, frees each picture and image not handed over and releases
+// the lock and the events; d is then
 // as if zero-initialised. Does nothing for a decoding never started.
 void EndPictureDecoding(PictureDecoding *d);

@@ -1,7 +1,6 @@
 #include "scene_creation.h"
 
 #include <GL/gl.h>
-#include <process.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +8,6 @@
 #include "geometry.h"
 #include "jpeg_size.h"
 #include "opengl_driver.h"
-#include "packed_dib.h"
 #include "picture_decoding.h"
 #include "palette.h"
 #include "playlist.h"
@@ -17,9 +15,9 @@
 #include "saver_identity.h"
 #include "scene_math.h"
 #include "scene_state.h"
-#include "texture.h"
 #include "texture_bound.h"
 #include "texture_budget.h"
+#include "texture_side.h"
 #include "texture_upload.h"
 
 namespace {
@@ -102,18 +100,6 @@ int StartSongStage(SceneCreation *c) {
   return 1;
 }
 
-// Every decoded picture into its slot, in slot order; a picture that
-// failed leaves its slot empty. Without a context (or a limit of 0) no
-// texture can be made: the pictures stop decoding and every slot stays
-// empty.
-int LoadPicturesStage(SceneCreation *c) {
-  if (c->decodes && c->max_side > 0) CollectDecodedPictures(&c->decoding, &c->pictures);
-  EndPictureDecoding(&c->decoding);
-  _lclose(c->file);
-  c->file = HFILE_ERROR;
-  return 1;
-}
-
 // The pixel format, the palette and the scene's context, left current; and
 // the largest texture side. The driver's early load, where the program
 // began one, has ended first. Where the implementation's limit is below the
@@ -145,94 +131,41 @@ int MakeContextStage(SceneCreation *c) {
   return 1;
 }
 
-// Runs each(c, slot) for every slot has_work(c, slot) names, each slot on
-// a thread of its own (the creation's thread takes the first), and waits
-// for all of them: every slot's work touches that slot's picture and image
-// alone. A thread that cannot be started leaves its slot to the creation's
-// thread.
-struct SlotWork {
-  SceneCreation *c;
-  void (*each)(SceneCreation *c, int slot);
-  int slot;
-};
-
-unsigned __stdcall SlotWorker(void *work) {
-  const SlotWork *w = (const SlotWork *)work;
-  w->each(w->c, w->slot);
-  return 0;
-}
-
-void ForEachSlot(SceneCreation *c, bool (*has_work)(const SceneCreation *c, int slot),
-                 void (*each)(SceneCreation *c, int slot)) {
-  std::array<SlotWork, content::kPictureSlots> work = {};
-  std::array<HANDLE, content::kPictureSlots> threads = {};
-  int started = 0, first = -1;
-  for (int i = 0; i < content::kPictureSlots; i++) {
-    if (!has_work(c, i)) continue;
-    work[i] = {c, each, i};
-    if (first < 0) {
-      first = i;
-      continue;
-    }
-    threads[started] = (HANDLE)_beginthreadex(nullptr, 0, SlotWorker, &work[i], 0, nullptr);
-    if (threads[started])
-      started++;
-    else
-      each(c, i);
-  }
-  if (first >= 0) each(c, first);
-  if (started) WaitForMultipleObjects((DWORD)started, threads.data(), TRUE, INFINITE);
-  for (int t = 0; t < started; t++) CloseHandle(threads[t]);
-}
-
-bool HasPicture(const SceneCreation *c, int slot) { return c->pictures[slot] != nullptr; }
-bool HasImage(const SceneCreation *c, int slot) { return c->images[slot].side != 0; }
-
-// A picture averaged into its texture image (no GDI is involved, so any
-// thread may) and freed; a slot whose image cannot be made counts as empty
-// from here on.
-void StretchSlot(SceneCreation *c, int slot) {
-  const int32_t side = c->slot_sides[slot] < c->max_side ? c->slot_sides[slot] : c->max_side;
-  c->images[slot] = MakeTexture(side, &c->pictures[slot]);
-  c->scene->PictureSlots[slot].side = c->images[slot].side;
-}
-
-void LevelsOfSlot(SceneCreation *c, int slot) { BuildTextureLevels(&c->images[slot]); }
-
-// The pictures averaged into their images side by side.
-int StretchStage(SceneCreation *c) {
-  ForEachSlot(c, HasPicture, StretchSlot);
-  return 1;
-}
-
-// The smaller levels of every image, for the faces drawn smaller than it.
-int LevelsStage(SceneCreation *c) {
-  ForEachSlot(c, HasImage, LevelsOfSlot);
-  return 1;
-}
-
-// Each image into a texture object of its own, released as soon as it is
-// uploaded; the first window of a group gives the group the objects and
-// their sides. A later window that shares takes the first one's objects.
-// Without a context a window has neither.
-int UploadStage(SceneCreation *c) {
+// Each slot's texture object, made as soon as its image is, in whatever
+// order the workers make them, while the others still decode or average:
+// the workers hear the limit first. The window's thread owns the context,
+// so it uploads them one after another; each image is released as soon as
+// it is uploaded. The first window of a group gives the group the objects
+// and their sides; a later window that shares takes the first one's.
+// Without a context (or a limit of 0) no texture can be made: the pictures
+// stop decoding and every slot stays empty.
+int TexturesStage(SceneCreation *c) {
   SceneState *scene = c->scene;
   SceneGroup *group = c->group;
+  // Texturing is each context's own state, a sharing one's too.
   glEnable(GL_TEXTURE_2D);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const int used = content::PictureSlotsUsed(scene->Settings.PictureCount);
-  for (int i = 0; i < used; i++) {
-    PictureSlot &slot = scene->PictureSlots[i];
-    if (!c->decodes) {  // shares them, or has no context to make any
-      if (scene->SharesTextures) slot.side = group->Sides[i], slot.texture = group->Textures[i];
-      continue;
+  if (c->decodes && c->max_side > 0) {
+    SetTextureLimit(&c->decoding, c->max_side);
+    int i = 0;
+    TextureImage image;
+    while (TakeTextureImage(&c->decoding, &i, &image)) {
+      PictureSlot &slot = scene->PictureSlots[i];
+      slot.side = image.side;
+      slot.texture = UploadTextureImage(image);
+      image = TextureImage{};
+      if (c->first && group) {
+        group->Sides[i] = slot.side;
+        group->Textures[i] = slot.texture;
+      }
     }
-    slot.texture = UploadTextureImage(c->images[i]);
-    c->images[i] = TextureImage{};
-    if (c->first && group) {
-      group->Sides[i] = slot.side;
-      group->Textures[i] = slot.texture;
-    }
+  }
+  EndPictureDecoding(&c->decoding);
+  _lclose(c->file);
+  c->file = HFILE_ERROR;
+  if (!c->decodes && scene->SharesTextures) {
+    for (int i = 0; i < content::PictureSlotsUsed(scene->Settings.PictureCount); i++)
+      scene->PictureSlots[i].side = group->Sides[i], scene->PictureSlots[i].texture = group->Textures[i];
   }
   return 1;
 }
@@ -259,8 +192,7 @@ int TimerStage(SceneCreation *c) {
 
 const NamedSceneStage kSceneCreationStages[] = {
     {"content", ReadContentStage}, {"decode", StartPicturesStage}, {"song", StartSongStage},
-    {"context", MakeContextStage}, {"pictures", LoadPicturesStage}, {"stretch", StretchStage},
-    {"levels", LevelsStage},       {"upload", UploadStage},         {"list", ListStage},
+    {"context", MakeContextStage}, {"textures", TexturesStage}, {"list", ListStage},
     {"timer", TimerStage},
 };
 const int kSceneCreationStageCount = sizeof kSceneCreationStages / sizeof kSceneCreationStages[0];
@@ -285,8 +217,6 @@ LRESULT CreateScene(HWND window, SceneState *scene, SceneGroup *group, SceneStag
     if (!IsWindow(window)) going = 0;
   }
   EndPictureDecoding(&creation.decoding);
-  for (PackedDib &picture : creation.pictures)
-    if (picture) FreePackedDib(picture);
   if (creation.file != HFILE_ERROR) _lclose(creation.file);
   if (creation.dc) {
     wglMakeCurrent(nullptr, nullptr);

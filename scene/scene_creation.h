@@ -7,17 +7,15 @@
 
 #include <array>
 
-#include "packed_dib.h"
 #include "picture_decoding.h"
 #include "saver_data.h"
 #include "saver_identity.h"
 #include "scene_state.h"
-#include "texture_image.h"
 
 // What a creation holds between its stages. The decoded pictures and the
-// texture images made of them are the creation's alone: each stage that
-// turns one into the next frees what it took, and whatever is left when
-// the creation ends, however it ends, goes with it.
+// texture images made of them are the creation's alone, held by its
+// decoding until each image is uploaded: whatever is left when the
+// creation ends, however it ends, goes with it.
 struct SceneCreation {
   HWND window;
   SceneState *scene;  // the window's own state
@@ -42,12 +40,7 @@ struct SceneCreation {
   // The largest texture side a picture may get here: the smaller of the
   // implementation's limit and side_bound; 0 when no texture can be made.
   int32_t max_side;
-  PictureDecoding decoding;  // the pictures on their way, until collected
-  // Each slot's decoded picture from its collection until the stretch has
-  // made it into a texture image; none for a slot without one.
-  std::array<PackedDib, content::kPictureSlots> pictures;
-  // Each slot's texture image from the stretch until it is uploaded.
-  std::array<TextureImage, content::kPictureSlots> images;
+  PictureDecoding decoding;  // the pictures and their images on their way, until uploaded
 };
 
 // One stage; returns 1 to go on, 0 when the window is to be refused.

@@ -52,9 +52,11 @@ void AfterStage(int stage, SceneCreation *creation, void *) {
     creation->max_side = limit < creation->side_bound ? limit : creation->side_bound;
     EXPECT_GT(own, 0) << "the implementation's own limit is read";
   }
-  // Without a limit no picture is kept past the stage that collects them.
-  if (stage == StageIndex("pictures") && creation->max_side == 0) {
-    for (PackedDib picture : creation->pictures) EXPECT_EQ(picture, nullptr);
+  // Without a limit nothing is kept or still decoding past the stage that
+  // makes the textures.
+  if (stage == StageIndex("textures") && creation->max_side == 0) {
+    EXPECT_FALSE(creation->decoding.started) << "the decoding has ended";
+    for (const PictureSlot &slot : creation->scene->PictureSlots) EXPECT_EQ(slot.texture, 0u);
   }
   if (stage == destroy_after) DestroyWindow(creation->window);
 }

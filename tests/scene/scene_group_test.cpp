@@ -54,9 +54,17 @@ class GroupHost {
     ResetSceneGroup(&group, 0);
   }
 
-  // The share of lit pixels in a frame scene i draws now, read back from
-  // its back buffer on a grid of every eighth pixel.
-  double LitShare(size_t i) {
+  static bool Lit(const unsigned char *p) { return p[0] || p[1] || p[2]; }
+  // Red or green well above the other channels: a face showing a picture
+  // of the group's fixtures, not a bare one.
+  static bool RedOrGreen(const unsigned char *p) {
+    return (p[0] > p[1] + 60 && p[0] > p[2] + 60) || (p[1] > p[0] + 60 && p[1] > p[2] + 60);
+  }
+
+  // The share of pixels that count (lit ones unless told) in a frame scene
+  // i draws now, read back from its back buffer on a grid of every eighth
+  // pixel.
+  double LitShare(size_t i, bool (*counts)(const unsigned char *) = Lit) {
     HWND scene = scenes[i];
     const SceneState *state = SceneStateOf(scene);
     if (!state) return 0;
@@ -72,7 +80,7 @@ class GroupHost {
     for (int y = 0; y < r.bottom; y += 8) {
       glReadPixels(0, y, r.right, 1, GL_RGB, GL_UNSIGNED_BYTE, row.data());
       for (int x = 0; x < r.right; x += 8, seen++)
-        if (row[x * 3] || row[x * 3 + 1] || row[x * 3 + 2]) lit++;
+        if (counts(&row[x * 3])) lit++;
     }
     wglMakeCurrent(nullptr, nullptr);
     ReleaseDC(scene, dc);
@@ -124,7 +132,10 @@ TEST_F(SceneGroupTest, ScenesDecodeOnceAtTheLargestBoundAndShareTheirTextures) {
     EXPECT_NE(first.PictureSlots[i].texture, 0u);
     EXPECT_EQ(second.PictureSlots[i].texture, first.PictureSlots[i].texture) << "one object";
   }
-  for (size_t i = 0; i < 2; i++) EXPECT_GT(group.LitShare(i), 0.01) << "scene " << i;
+  for (size_t i = 0; i < 2; i++) {
+    EXPECT_GT(group.LitShare(i), 0.01) << "scene " << i;
+    EXPECT_GT(group.LitShare(i, GroupHost::RedOrGreen), 0.01) << "scene " << i << " shows its pictures";
+  }
 }
 
 // A context that cannot share uploads the first window's images into
