@@ -16,6 +16,7 @@
 // pane is a 152 x 112 host with a window between it and the scene, as a
 // preview host has. The result is written as one line of numbers.
 #include <windows.h>
+#include <process.h>
 
 #include <cstdio>
 #include <cstring>
@@ -152,7 +153,7 @@ struct MemorySampler {
   double peak = 0, peak_at = 0, start = 0;
 };
 
-DWORD WINAPI SampleMemory(void *arg) {
+unsigned __stdcall SampleMemory(void *arg) {
   MemorySampler *s = (MemorySampler *)arg;
   while (!s->stop) {
     const double now = PrivateMiB();
@@ -171,13 +172,17 @@ int Memory(bool preview, const char *monitors, const char *result) {
   const double before = PrivateMiB();
   sampler.peak = before;
   sampler.start = NowMs();
-  HANDLE thread = CreateThread(nullptr, 0, SampleMemory, &sampler, 0, nullptr);
+  // The sampler reads the clock and the process's memory through the C
+  // run-time's helpers, so it starts as every thread of ours does.
+  HANDLE thread = (HANDLE)_beginthreadex(nullptr, 0, SampleMemory, &sampler, 0, nullptr);
   const bool opened = OpenSceneWindows(s);
   if (opened) FirstFrames(*s);
   Sleep(20);
   sampler.stop = 1;
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
+  if (thread) {
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
   if (opened) {
     const double after = PrivateMiB();
     WriteResult(result, ToFields(StartupMemory{before, sampler.peak > after ? sampler.peak : after,
