@@ -39,6 +39,7 @@ constexpr DWORD kSettle = 1000;      // from a new scene window to its measureme
 constexpr DWORD kSceneUp = 3000;     // how long each scene window runs
 constexpr DWORD kFocusAway = 500;    // how long the prompt keeps the focus
 constexpr DWORD kSongPoll = 100;     // how often the playing song is looked for
+constexpr DWORD kSampleEvery = 250;  // how often a scene window's usage is read
 constexpr int kWarmUp = 2;           // scene windows before the baseline
 
 // Bounds on growth from the baseline to the end of the run. One scene
@@ -65,57 +66,96 @@ QuerySystemFn QuerySystem() {
   return query;
 }
 
-// The system's list of every process's open handles, one entry a handle.
-// Wine's process list gives as a process's handle count the size of its
-// handle table, which doubles whenever every slot is taken and never
-// shrinks: one moment with more handles open than ever before (a song's
-// device starting its threads while the pictures decode) raises it for the
-// rest of the run, and it reads 128 where the list holds 56. The list's
-// entries of a process are the handles it holds now, which a handle left
-// behind adds to and a past peak does not. Reading it opens nothing in the
-// process looked at.
-class HandleList {
- public:
-  bool Read() {
-    constexpr NTSTATUS kLengthMismatch = (NTSTATUS)0xC0000004;
-    if (!QuerySystem()) return false;
-    for (size_t size = 1 << 16; size <= (64u << 20); size *= 2) {
-      if (bytes_.size() < size) bytes_.resize(size);
-      ULONG needed = 0;
-      const NTSTATUS status = QuerySystem()(SystemHandleInformation, bytes_.data(),
-                                            (ULONG)bytes_.size(), &needed);
-      if (status == 0) return Count() <= (bytes_.size() - kHeader) / sizeof(SYSTEM_HANDLE_ENTRY);
-      if (status != kLengthMismatch) return false;
-    }
+// One process's entry of the system's process list, copied out.
+bool ReadProcessEntry(DWORD pid, SYSTEM_PROCESS_INFORMATION *entry) {
+  if (!QuerySystem()) return false;
+  std::vector<char> list(1 << 20);
+  ULONG size = 0;
+  if (QuerySystem()(SystemProcessInformation, list.data(), (ULONG)list.size(), &size) != 0)
     return false;
+  for (size_t at = 0;;) {
+    const auto *p = (const SYSTEM_PROCESS_INFORMATION *)&list[at];
+    if ((DWORD)(UINT_PTR)p->UniqueProcessId == pid) {
+      *entry = *p;
+      return true;
+    }
+    if (!p->NextEntryOffset) return false;
+    at += p->NextEntryOffset;
   }
-  ULONG Count() const {
-    return bytes_.size() < kHeader ? 0 : ((const SYSTEM_HANDLE_INFORMATION *)bytes_.data())->Count;
+}
+
+// The handles one process holds now, found one value at a time: each value
+// its handle table can hold is copied into this process, and a copy that
+// succeeds is a handle it holds. The copies are closed at once and open
+// nothing in the process looked at.
+//
+// Wine's process list gives as a process's handle count the size of its
+// handle table, so every handle the process holds lies below it. (That size
+// doubles whenever every slot is taken and never shrinks, so it is no count
+// of handles itself: one moment with more handles open than ever before
+// would raise it for the rest of the run.)
+//
+// The system's list of every process's handles (SystemHandleInformation)
+// is not read. Wine's server walks each process's table for it up to the
+// table's last entry with an unsigned index, and a process that holds no
+// handle yet, which every process does for a moment as it starts, has -1
+// there: the server reads past the table and crashes, and every program of
+// the prefix, the other cases' included, then waits for it until CTest's
+// timeout.
+class ProcessHandles {
+ public:
+  explicit ProcessHandles(DWORD pid) : process_(OpenProcess(PROCESS_DUP_HANDLE, FALSE, pid)) {}
+  ~ProcessHandles() {
+    if (process_) CloseHandle(process_);
   }
-  const SYSTEM_HANDLE_ENTRY &Entry(ULONG i) const {
-    return ((const SYSTEM_HANDLE_INFORMATION *)bytes_.data())->Handle[i];
-  }
-  ULONG HandlesOf(DWORD pid) const {
-    ULONG n = 0;
-    for (ULONG i = 0; i < Count(); i++) n += Entry(i).OwnerPid == pid;
-    return n;
+  ProcessHandles(const ProcessHandles &) = delete;
+  ProcessHandles &operator=(const ProcessHandles &) = delete;
+
+  bool ok() const { return process_ != nullptr; }
+
+  // Calls visit(copy) for each handle the process holds, below a table of
+  // table_size entries, and returns how many it holds.
+  template <typename Visit>
+  ULONG ForEach(ULONG table_size, Visit visit) const {
+    ULONG held = 0;
+    for (ULONG index = 1; index <= table_size; index++) {
+      HANDLE mine = nullptr;
+      if (!DuplicateHandle(process_, (HANDLE)(UINT_PTR)(index * 4), GetCurrentProcess(), &mine, 0,
+                           FALSE, DUPLICATE_SAME_ACCESS))
+        continue;
+      held++;
+      visit(mine);
+      CloseHandle(mine);
+    }
+    return held;
   }
 
  private:
-  static constexpr size_t kHeader = offsetof(SYSTEM_HANDLE_INFORMATION, Handle);
-  std::vector<char> bytes_;
+  HANDLE process_;
 };
 
 // What the system tells of one process. Wine reports no GDI objects or
 // handles of another process through GetGuiResources and
 // GetProcessHandleCount, and GetProcessMemoryInfo gives zeros for one; the
 // process list carries the kernel's own thread count and the memory
-// counters (private memory is PagefileUsage), the handle list its handles.
+// counters (private memory is PagefileUsage), and the handles are counted
+// one by one.
 struct Usage {
   SIZE_T private_bytes = 0, virtual_bytes = 0;
   ULONG handles = 0, threads = 0;
   int windows = 0;  // top-level windows of the process and all their children
 };
+
+// The larger of two samples, field by field.
+Usage MostOf(const Usage &a, const Usage &b) {
+  Usage u;
+  u.private_bytes = std::max(a.private_bytes, b.private_bytes);
+  u.virtual_bytes = std::max(a.virtual_bytes, b.virtual_bytes);
+  u.handles = std::max(a.handles, b.handles);
+  u.threads = std::max(a.threads, b.threads);
+  u.windows = std::max(a.windows, b.windows);
+  return u;
+}
 
 BOOL CALLBACK CountChild(HWND, LPARAM lp) {
   ++*(int *)lp;
@@ -139,27 +179,17 @@ BOOL CALLBACK CountTop(HWND window, LPARAM lp) {
 }
 
 bool Measure(DWORD pid, Usage *u) {
-  HandleList handles;
-  if (!QuerySystem() || !handles.Read()) return false;
-  std::vector<char> list(1 << 20);
-  ULONG size = 0;
-  if (QuerySystem()(SystemProcessInformation, list.data(), (ULONG)list.size(), &size) != 0)
-    return false;
-  for (size_t at = 0;;) {
-    const auto *p = (const SYSTEM_PROCESS_INFORMATION *)&list[at];
-    if ((DWORD)(UINT_PTR)p->UniqueProcessId == pid) {
-      u->private_bytes = p->VirtualMemoryCounters.PagefileUsage;
-      u->virtual_bytes = p->VirtualMemoryCounters.VirtualSize;
-      u->handles = handles.HandlesOf(pid);
-      u->threads = p->NumberOfThreads;
-      WindowCount count = {pid, 0};
-      EnumWindows(CountTop, (LPARAM)&count);
-      u->windows = count.n;
-      return true;
-    }
-    if (!p->NextEntryOffset) return false;
-    at += p->NextEntryOffset;
-  }
+  SYSTEM_PROCESS_INFORMATION entry;
+  const ProcessHandles handles(pid);
+  if (!handles.ok() || !ReadProcessEntry(pid, &entry)) return false;
+  u->private_bytes = entry.VirtualMemoryCounters.PagefileUsage;
+  u->virtual_bytes = entry.VirtualMemoryCounters.VirtualSize;
+  u->handles = handles.ForEach(entry.HandleCount, [](HANDLE) {});
+  u->threads = entry.NumberOfThreads;
+  WindowCount count = {pid, 0};
+  EnumWindows(CountTop, (LPARAM)&count);
+  u->windows = count.n;
+  return true;
 }
 
 // Names in folder, "." and ".." left out.
@@ -187,33 +217,27 @@ std::vector<std::string> FilesIn(const std::string &folder) {
 class SongWatch {
  public:
   SongWatch(DWORD pid, std::vector<std::string> paths)
-      : pid_(pid), process_(OpenProcess(PROCESS_DUP_HANDLE, FALSE, pid)), seen_(paths.size()) {
+      : pid_(pid), handles_(pid), seen_(paths.size()) {
     for (const std::string &path : paths) names_.push_back("\\" + path.substr(path.rfind('\\') + 1));
-    file_type_ = FileTypeIndex();
   }
-  ~SongWatch() {
-    if (process_) CloseHandle(process_);
-  }
-  SongWatch(const SongWatch &) = delete;
-  SongWatch &operator=(const SongWatch &) = delete;
 
-  // Whether the saver's handles can be read and named at all.
-  bool ok() const { return process_ && file_type_ >= 0; }
+  // Whether the saver's handles can be read at all.
+  bool ok() const { return handles_.ok(); }
 
   // Looks for the playing song when kSongPoll has passed since the last look.
   void Poll() {
     if (GetTickCount() - last_poll_ < kSongPoll) return;
     last_poll_ = GetTickCount();
-    if (!ok() || !list_.Read()) return;
-    for (ULONG i = 0; i < list_.Count(); i++) {
-      const SYSTEM_HANDLE_ENTRY &e = list_.Entry(i);
-      if (e.OwnerPid != pid_ || e.ObjectType != file_type_) continue;
-      const int song = SongOf(NameOf(e.HandleValue));
-      if (song < 0) continue;
+    SYSTEM_PROCESS_INFORMATION entry;
+    if (!ok() || !ReadProcessEntry(pid_, &entry)) return;
+    handles_.ForEach(entry.HandleCount, [this](HANDLE mine) {
+      if (GetFileType(mine) != FILE_TYPE_DISK) return;
+      const int song = SongOf(NameOf(mine));
+      if (song < 0) return;
       seen_[song] = true;
       if (last_ >= 0 && last_ != song) changes_++;
       last_ = song;
-    }
+    });
   }
   // The scene window went, and its music with it: a song that plays next
   // was started by a new scene, not by the end of the one before.
@@ -223,35 +247,11 @@ class SongWatch {
   bool AllSeen() const { return std::all_of(seen_.begin(), seen_.end(), [](bool s) { return s; }); }
 
  private:
-  // The kind the handle list gives an open file: that of a file this
-  // process opens for the moment, or -1.
-  static int FileTypeIndex() {
-    char self[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
-    if (n == 0 || n >= sizeof self) return -1;
-    HANDLE f = CreateFileA(self, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return -1;
-    HandleList list;
-    int type = -1;
-    if (list.Read())
-      for (ULONG i = 0; i < list.Count(); i++)
-        if (list.Entry(i).OwnerPid == GetCurrentProcessId() &&
-            list.Entry(i).HandleValue == (USHORT)(UINT_PTR)f)
-          type = list.Entry(i).ObjectType;
-    CloseHandle(f);
-    return type;
-  }
-
-  // The name of the saver's handle value, through a copy of it of this
-  // process's own; "" when it has gone meanwhile.
-  std::string NameOf(USHORT value) const {
+  // The name of an open file, through this process's copy of the handle.
+  static std::string NameOf(HANDLE mine) {
     static const auto query = (QueryObjectFn)(void *)GetProcAddress(GetModuleHandleA("ntdll.dll"),
                                                                      "NtQueryObject");
-    HANDLE mine = nullptr;
-    if (!query || !DuplicateHandle(process_, (HANDLE)(UINT_PTR)value, GetCurrentProcess(), &mine,
-                                   0, FALSE, DUPLICATE_SAME_ACCESS))
-      return "";
+    if (!query) return "";
     std::vector<char> info(4096);
     std::string name;
     ULONG length = 0;
@@ -264,7 +264,6 @@ class SongWatch {
         WideCharToMultiByte(CP_ACP, 0, text.Buffer, wide, &name[0], bytes, nullptr, nullptr);
       }
     }
-    CloseHandle(mine);
     return name;
   }
 
@@ -278,11 +277,9 @@ class SongWatch {
   }
 
   DWORD pid_;
-  HANDLE process_;
+  ProcessHandles handles_;
   std::vector<std::string> names_;  // each song's "\name"
   std::vector<bool> seen_;
-  int file_type_ = -1;
-  HandleList list_;
   int last_ = -1, changes_ = 0;
   DWORD last_poll_ = 0;
 };
@@ -387,8 +384,21 @@ TEST(Soak, FocusComesAndGoesAndSongsPlay) {
     previous = scene();
     pump(kSettle);
 
+    // The most the saver held while this scene window ran: a sample taken
+    // between two songs, when the wave device's threads and the song's
+    // window have gone for a moment, would otherwise stand for the scene.
     Usage u;
     ASSERT_TRUE(Measure(run.pid(), &u));
+    DWORD sampled = GetTickCount();
+    harness::WaitUntil([&] {
+      watch.Poll();
+      Usage now;
+      if (GetTickCount() - sampled >= kSampleEvery && Measure(run.pid(), &now)) {
+        u = MostOf(u, now);
+        sampled = GetTickCount();
+      }
+      return false;
+    }, kSceneUp - kSettle);
     samples.push_back(u);
     printf("%6d %8lu %12lu %12lu %8lu %8lu %8d\n", cycle + 1,
            (unsigned long)((GetTickCount() - start) / 1000), (unsigned long)(u.private_bytes >> 10),
@@ -397,7 +407,6 @@ TEST(Soak, FocusComesAndGoesAndSongsPlay) {
     EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "no picture file left behind";
     if (WaitForSingleObject(temp_changes, 0) == WAIT_OBJECT_0) temp_uses++;
     FindNextChangeNotification(temp_changes);
-    pump(kSceneUp - kSettle);
 
     // The focus goes to the prompt and the scene window with it.
     harness::PressKey('Q');
@@ -431,9 +440,9 @@ TEST(Soak, FocusComesAndGoesAndSongsPlay) {
   EXPECT_TRUE(watch.AllSeen()) << "every song played";
   EXPECT_GE(watch.changes(), scenes) << "songs ended and the next started";
 
-  // Flat from the baseline (after the warm-up) to the end: the last samples
-  // against the first ones taken after the warm-up, the smallest of each
-  // group, so that a passing peak counts for neither.
+  // Flat from the baseline (after the warm-up) to the end: the last scene
+  // windows against the first ones after the warm-up, the smallest of each
+  // group, so that a peak of one scene window counts for neither.
   ASSERT_GT(scenes, kWarmUp + 1);
   auto least = [&](size_t from, size_t to, auto field) {
     auto value = field(samples[from]);
@@ -451,8 +460,9 @@ TEST(Soak, FocusComesAndGoesAndSongsPlay) {
   const ULONG handle_growth = growth([](const Usage &u) { return u.handles; });
   const ULONG thread_growth = growth([](const Usage &u) { return u.threads; });
   // The song's pictures window comes and goes with each song, and the wave
-  // device's threads with the device, so these too are compared by their
-  // smallest values, which a window or thread left behind would raise.
+  // device's threads with the device: each scene window's most, compared
+  // by the smallest of each group, is raised by a window or thread left
+  // behind and by neither's coming and going.
   const int window_growth = growth([](const Usage &u) { return u.windows; });
   printf("%d scene windows in %lu s, %d song changes; growth: private %s, virtual %s, "
          "%lu handles, %lu threads, %d windows\n",
