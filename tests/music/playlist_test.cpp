@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,13 @@ class SongTest : public ::testing::Test {
     CloseSongList(&g_songs);
     if (parent_) DestroyWindow(parent_);
   }
+  // A scratch folder that outlives TearDown: the song list's device holds
+  // the playing song's file open until the list is closed there, and a
+  // folder removed before that would be left behind with the song in it.
+  const ScratchFolder &Folder(const std::string &tag) {
+    folders_.push_back(std::make_unique<ScratchFolder>(tag));
+    return *folders_.back();
+  }
   // Writes song files into folder in the order given.
   static void WriteSongs(const ScratchFolder &folder,
                          const std::vector<std::pair<std::string, std::string>> &songs) {
@@ -178,6 +186,7 @@ class SongTest : public ::testing::Test {
   }
 
   HWND parent_ = nullptr;
+  std::vector<std::unique_ptr<ScratchFolder>> folders_;
 };
 
 TEST_F(SongTest, ListIsAHiddenChildListBoxOfItsParent) {
@@ -223,7 +232,7 @@ TEST_F(SongTest, ListIsAHiddenChildListBoxOfItsParent) {
 }
 
 TEST_F(SongTest, SortedOrderWhateverTheSearchOrder) {
-  ScratchFolder folder("sorted");
+  const ScratchFolder &folder = Folder("sorted");
   const std::string wav = WavSong(400);
   // The directory search orders these by character codes, the list box
   // alphabetically (it passes over '-' and puts '~' before letters).
@@ -327,7 +336,7 @@ TEST_F(SongTest, ReshuffleOfTheListBoxFollowsTheOrderRule) {
 // The same with songs that really play: what starts each pass is never
 // what ended the pass before, whatever the random draws.
 TEST_F(SongTest, SongThatEndedAPassNeverStartsTheNext) {
-  ScratchFolder folder("boundary");
+  const ScratchFolder &folder = Folder("boundary");
   const std::string wav = WavSong(200);
   WriteSongs(folder, {{"juk_0001.wav", wav}, {"juk_0002.wav", wav}});
   std::srand(GetTickCount());
@@ -346,7 +355,7 @@ TEST_F(SongTest, SongThatEndedAPassNeverStartsTheNext) {
 }
 
 TEST_F(SongTest, OpensByExtensionOrElseAsMPEGVideo) {
-  ScratchFolder folder("devices");
+  const ScratchFolder &folder = Folder("devices");
   struct Case {
     const char *name;
     std::string bytes;  // empty: no such file
@@ -379,7 +388,7 @@ TEST_F(SongTest, OpensByExtensionOrElseAsMPEGVideo) {
 }
 
 TEST_F(SongTest, EndOfSongStartsTheNext) {
-  ScratchFolder folder("ends");
+  const ScratchFolder &folder = Folder("ends");
   WriteSongs(folder, {{"jukc0003.wav", WavSong(300)},
                       {"jukb0002.mp3", Mp3Song()},
                       {"juka0001.wav", WavSong(300)}});
@@ -400,7 +409,7 @@ TEST_F(SongTest, EndOfSongStartsTheNext) {
 // of a song over and over: the wave driver's play thread may still be on
 // its way out when the device is closed, and the process must outlive it.
 TEST_F(SongTest, SongsEndAndStopAgainAndAgain) {
-  ScratchFolder folder("again");
+  const ScratchFolder &folder = Folder("again");
   WriteSongs(folder, {{"juka0001.wav", WavSong(40)}, {"jukb0002.wav", WavSong(40)}});
   for (int round = 0; round < 100; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -418,7 +427,7 @@ TEST_F(SongTest, SongsEndAndStopAgainAndAgain) {
 }
 
 TEST_F(SongTest, SingleSongPlaysOverAndOver) {
-  ScratchFolder folder("single");
+  const ScratchFolder &folder = Folder("single");
   WriteSongs(folder, {{"juk_0001.wav", WavSong(200)}});  // shuffle asked for: one song is never moved
   ASSERT_EQ(FillSongList(&g_songs, parent_, folder.path().c_str()), 1);
   EXPECT_EQ(Playing(g_songs.SongDeviceId), folder / "juk_0001.wav");
@@ -430,7 +439,7 @@ TEST_F(SongTest, SingleSongPlaysOverAndOver) {
 // Stopping a song notifies MCI_NOTIFY_ABORTED, which starts nothing: not
 // when the next song replaces it, nor when the music ends.
 TEST_F(SongTest, StoppedSongNotifiesAbortedAndStartsNothing) {
-  ScratchFolder folder("aborted");
+  const ScratchFolder &folder = Folder("aborted");
   const std::string wav = WavSong(8000);
   WriteSongs(folder, {{"juka0001.wav", wav}, {"jukb0002.wav", wav}});
   ASSERT_EQ(FillSongList(&g_songs, parent_, folder.path().c_str()), 1);
@@ -506,7 +515,7 @@ TEST_F(SongTest, TwoOwnersPlayListsOfTheirOwn) {
 }
 
 TEST_F(SongTest, NoSongFileMeansNoMusic) {
-  ScratchFolder folder("none");
+  const ScratchFolder &folder = Folder("none");
   ASSERT_TRUE(fixture::WriteFile(folder / "song0001.wav", WavSong(100)));
   const std::string deep = folder.path() + "\\" + std::string(250, 'd');
   const std::string cases[] = {folder.path(), folder / "missing", deep};
@@ -520,7 +529,7 @@ TEST_F(SongTest, NoSongFileMeansNoMusic) {
 // A song path that would pass 259 characters is left out of the list, and
 // an entry too long for the song buffer is passed over without harm.
 TEST_F(SongTest, SongPathsOverTheBufferAreLeftOut) {
-  ScratchFolder folder("deep");
+  const ScratchFolder &folder = Folder("deep");
   // A data folder of 245 characters that names a short real folder through
   // "\." steps; a sub-folder of three characters sets the parity.
   std::string real_folder = folder.path();
