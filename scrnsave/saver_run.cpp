@@ -49,9 +49,11 @@ const char *ClosingInputName(UINT msg) {
   return nullptr;
 }
 
-// Asks for the close once; the run's trace keeps the first reason.
+// Asks for the close once; the run's trace keeps the first reason. A close
+// already accepted asks nothing more: the window's own destruction then
+// deactivates it, which is no reason of the run's.
 void RequestClose(HWND hwnd, const char *why) {
-  if (Run.CloseRequested) return;
+  if (Run.CloseRequested || Run.CloseAccepted) return;
   TraceRun("ends: %s", why);
   Run.CloseRequested = TRUE;
   PostMessageA(hwnd, WM_CLOSE, 0, 0);
@@ -164,7 +166,7 @@ int PreviewOrphaned(HWND host, HWND window) {
 
 LRESULT WINAPI DefScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (!Run.ChildPreview) {
-    if (msg == WM_CLOSE && !Run.CloseRequested && !Run.CheckingPassword)
+    if (msg == WM_CLOSE && !Run.CloseRequested && !Run.CloseAccepted && !Run.CheckingPassword)
       TraceRun("ends: WM_CLOSE from outside the run");
     if (msg == WM_CLOSE && (Run.CheckingPassword || !AcceptClose(hwnd))) return 0;
     if (!Run.CheckingPassword) {

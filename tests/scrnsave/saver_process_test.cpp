@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "saver_harness.h"
 
@@ -218,6 +220,56 @@ TEST(FullScreenSaver, EndsOnInputButNotOnASmallMove) {
       harness::PressKey('Q');
       EXPECT_TRUE(run.WaitForExit(kEndTimeout));
     }
+  }
+}
+
+// Each way a full-screen run ends, and the reason its trace gives: what a
+// test prints when a saver ends before its time.
+TEST(FullScreenSaver, TraceNamesWhatEndedIt) {
+  SaverCopy saver(harness::SampleContent("Reef"));
+  ASSERT_TRUE(saver.ok());
+  enum Kind { Key, Click, Move, OtherWindow, CloseFromOutside };
+  struct Row {
+    Kind kind;
+    std::vector<std::string> said;  // each in the run's "ends:" line
+  } rows[] = {
+      {Key, {"ends: WM_KEYDOWN wParam 0x51"}},
+      {Click, {"ends: WM_LBUTTONDOWN"}},
+      {Move, {"ends: WM_MOUSEMOVE: pointer at (406, 300), from (400, 300) at the start"}},
+      {OtherWindow, {"ends: WM_ACTIVATE", "class \"SaverTestHost\""}},
+      {CloseFromOutside, {"ends: WM_CLOSE from outside the run"}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.said.front());
+    ASSERT_EQ(harness::MovePointerTo(400, 300).x, 400);
+    SaverProcess run(saver.path(), "/s");
+    HWND w = harness::WaitForFullScreenSaver(run.pid(), kStartTimeout);
+    ASSERT_NE(w, nullptr);
+    HWND host = nullptr;
+    switch (row.kind) {
+      case Key:
+        harness::PressKey('Q');
+        break;
+      case Click:
+        harness::ClickLeftButton();
+        break;
+      case Move:
+        harness::MovePointerTo(406, 300);
+        break;
+      case OtherWindow:
+        host = CreateHost(true);
+        break;
+      case CloseFromOutside:
+        PostMessageA(w, WM_CLOSE, 0, 0);
+        break;
+    }
+    EXPECT_TRUE(run.WaitForExit(kEndTimeout));
+    const std::string trace = harness::SaverTrace(run.pid());
+    const size_t ends = trace.find("ends: ");
+    ASSERT_NE(ends, std::string::npos) << trace;
+    for (const std::string &part : row.said) EXPECT_NE(trace.find(part), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("ends: ", ends + 1), std::string::npos) << "one reason a run\n" << trace;
+    if (host) DestroyWindow(host);
   }
 }
 
